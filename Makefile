@@ -1,0 +1,43 @@
+# make run  — install what is needed, build, and start the editor in a copy of the demo workspace.
+# make test — install what is needed, build, and run every test (unit tests under ASan and UBSan).
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+
+.PHONY: run test deps build build-test fuzz bench clean
+
+deps:
+	./scripts/install-deps
+
+build: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	rm -rf build/workspace && mkdir -p build/workspace
+	cp demo/* build/workspace/
+	cp build/release/tools/velk_compiler build/workspace/VELK.EXE
+	cd build/workspace && ../release/src/velk_ide
+
+build-test: deps
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON >/dev/null
+	cmake --build build/asan -j $(JOBS)
+
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVELK_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	@for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do \
+	  [ -x "$$fuzzer" ] || continue; \
+	  echo "fuzzing $$fuzzer"; \
+	  corpus="build/fuzz/corpus/$$(basename $$fuzzer)"; mkdir -p "$$corpus"; \
+	  "$$fuzzer" -max_total_time=5 "$$corpus" tests/fuzz/corpus >"$$corpus.log" 2>&1 \
+	    || { tail -n 40 "$$corpus.log"; exit 1; }; \
+	done
+
+test: fuzz build-test
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+clean:
+	rm -rf build

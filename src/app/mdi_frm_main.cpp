@@ -1,0 +1,262 @@
+#include "app/mdi_frm_main.h"
+
+#include "app/image_list.h"
+#include "app/status_panels.h"
+#include "compile/test_compile.h"
+#include "documents/file_commands.h"
+#include "documents/frm_document.h"
+#include "documents/loaded_forms.h"
+#include "documents/new_document.h"
+#include "documents/text_box.h"
+#include "platform/platform.h"
+#include "shared/failure_report.h"
+#include "shared/mod_var.h"
+#include "shared/twips.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+struct Menu_Row {
+    const char *name;
+    const char *caption; // "-" for a separator
+    bool top_level;
+    bool disabled;
+    bool checked;
+};
+
+// The menu tree, top-level menus each followed by their entries, top to bottom.
+constexpr Menu_Row kMenuTree[] = {
+    {"mnu_File", "&File", true, false, false},
+    {"mnu_New", "&New", false, false, false},
+    {"mnu_Open", "&Open...", false, false, false},
+    {"mnu_Sep0", "-", false, false, false},
+    {"mnu_Close", "&Close", false, false, false},
+    {"mnu_Close_All", "&Close All", false, false, false},
+    {"mnu_Close_All_Without_Save", "C&lose All Without Save", false, false, false},
+    {"mnu_Sep1", "-", false, false, false},
+    {"mnu_Save", "S&ave", false, false, false},
+    {"mnu_Save_As", "Save &As...", false, false, false},
+    {"mnu_Sep2", "-", false, false, false},
+    {"mnu_Files_Opened_Last", "&Recent Scripts", false, true, false},
+    {"mnu_Sep7", "-", false, false, false},
+    {"mnu_Exit", "&Exit", false, false, false},
+    {"mnu_Edit", "&Edit", true, false, false},
+    {"mnu_Copy", "&Copy", false, false, false},
+    {"mnu_Cut", "&Cut", false, false, false},
+    {"mnu_Paste", "&Paste", false, false, false},
+    {"mnu_Sep4", "-", false, false, false},
+    {"mnu_Search", "&Search", false, false, false},
+    {"mnu_View", "&View", true, false, false},
+    {"mnu_Toolbar", "&Toolbar", false, false, true},
+    {"mnu_Status_Bar", "S&tatus bar", false, false, true},
+    {"mnu_Compile", "&Compile", true, false, false},
+    {"mnu_Test", "&Test Compile", false, false, false},
+    {"mnu_Resources", "&Resources", true, false, false},
+    {"mnu_ScrptingEvents", "&Scripting Events", false, false, false},
+    {"mnu_Toskel", "Toskel's Scripting Tutorial", false, false, false},
+    {"mnu_Window", "&Window", true, false, false},
+    {"mnu_View_New", "&View New", false, true, false},
+    {"mnu_Sep5", "-", false, false, false},
+    {"mnu_Cascade", "&Cascade", false, false, false},
+    {"mnu_Horizontal", "&Tile Horizontal", false, false, false},
+    {"mnu_Vertical", "&Tile Vertical", false, false, false},
+    {"mnu_Symbols", "&Symbole anordnen", false, false, false},
+    {"mnu_Help_Help", "&?", true, false, false},
+    {"mnu_Help", "&Help...", false, true, false},
+    {"mnu_Sep6", "-", false, false, false},
+    {"mnu_Info", "&Info...", false, false, false},
+};
+
+struct Toolbar_Item {
+    const char *tooltip; // nullptr for a separator
+    const char *picture_key;
+};
+
+constexpr Toolbar_Item kToolbarItems[] = {
+    {"Neu", "New"},
+    {"Öffnen", "Open"},
+    {"Speichern", "Save"},
+    {nullptr, nullptr},
+    {"Drucken", "Print"},
+    {nullptr, nullptr},
+    {"Ausschneiden", "Cut"},
+    {"Kopieren", "Copy"},
+    {"Einfügen", "Paste"},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+Mdi_Frm_Main::Mdi_Frm_Main()
+{
+    setObjectName(QStringLiteral("Mdi_Frm_Main"));
+}
+
+void Mdi_Frm_Main::Load()
+{
+    Loaded_Forms::Add(this);
+    setWindowTitle(QStringLiteral("VELK IDE by Ulmoth"));
+    setWindowIcon(Program_Icon());
+
+    mdi_area_ = new QMdiArea(this);
+    mdi_area_->setObjectName(QStringLiteral("Mdi_Area"));
+    mdi_area_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_area_);
+
+    Create_Menus();
+    Create_Toolbar();
+    Create_Status_Bar();
+
+    resize(Twips_To_Pixels_X(11745), Twips_To_Pixels_Y(9030));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
+void Mdi_Frm_Main::Form_Load()
+{
+    // A failure here leaves the date panel empty; the window still opens.
+    try {
+        const QDate today = platform::Sys().clock->Utc_Date();
+        status_bar_->Panel(4)->setText(Date_Text(today, QLocale()));
+    } catch (const std::exception &) {
+    }
+}
+
+void Mdi_Frm_Main::Create_Menus()
+{
+    QMenu *menu = nullptr;
+    for (const Menu_Row &entry : kMenuTree) {
+        const QString name = QString::fromLatin1(entry.name);
+        const QString caption = QString::fromUtf8(entry.caption);
+        if (entry.top_level) {
+            menu = menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            continue;
+        }
+        QAction *action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+        action->setObjectName(name);
+        action->setEnabled(!entry.disabled);
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+
+    const auto on_click = [this](const char *name, void (*command)()) {
+        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, command);
+    };
+    on_click("mnu_New", &mnu_New_Click);
+    on_click("mnu_Open", &mnu_Open_Click);
+    on_click("mnu_Save", &mnu_Save_Click);
+    on_click("mnu_Save_As", &mnu_Save_As_Click);
+    on_click("mnu_Test", &mnu_Test_Click);
+    on_click("mnu_Exit", &mnu_Exit_Click);
+    Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
+}
+
+QAction *Mdi_Frm_Main::Menu_Entry(const QString &name) const
+{
+    for (QAction *action : findChildren<QAction *>(name)) {
+        if (!action->menu())
+            return action;
+    }
+    return nullptr;
+}
+
+void Mdi_Frm_Main::Create_Toolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(QStringLiteral("tbToolBar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setFixedHeight(Twips_To_Pixels_Y(360));
+    toolbar_->toggleViewAction()->setVisible(false);
+    int index = 0;
+    for (const Toolbar_Item &item : kToolbarItems) {
+        ++index;
+        QAction *action;
+        if (!item.tooltip) {
+            action = toolbar_->addSeparator();
+        } else {
+            const QString key = QString::fromLatin1(item.picture_key);
+            action = toolbar_->addAction(QIcon(imlToolbarIcons::Picture(key)), QString());
+            action->setToolTip(QString::fromUtf8(item.tooltip));
+            // Screen readers announce the tooltip, as there is no caption.
+            action->setText(QString::fromUtf8(item.tooltip));
+            action->setData(key);
+            if (QWidget *button = toolbar_->widgetForAction(action)) {
+                button->setFixedSize(Twips_To_Pixels_X(345), Twips_To_Pixels_Y(330));
+                button->setAccessibleName(QString::fromUtf8(item.tooltip));
+            }
+            connect(action, &QAction::triggered, this, [this, index] { tbToolBar_ButtonClick(index); });
+        }
+        action->setObjectName(QStringLiteral("tbToolBar_%1").arg(index));
+        toolbar_items_ << action;
+    }
+}
+
+void Mdi_Frm_Main::Create_Status_Bar()
+{
+    status_bar_ = new Status_Bar(this);
+    setStatusBar(status_bar_);
+}
+
+void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
+{
+    switch (index) {
+    case 1: mnu_New_Click(); break;
+    case 2: mnu_Open_Click(); break;
+    case 3: mnu_Save_Click(); break;
+    default: break;
+    }
+}
+
+void Mdi_Frm_Main::Load_New_Doc()
+{
+    Run_Reporting_Failures([this] {
+        auto *document = new Frm_Document;
+        Mod_Var::New_Doc = document;
+        QMdiSubWindow *sub = mdi_area_->addSubWindow(document);
+        sub->setObjectName(QStringLiteral("Document_Window"));
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(Program_Icon());
+        Loaded_Forms::Add(document);
+        document->Form_Resize();
+    });
+}
+
+void Mdi_Frm_Main::Show_Document(Frm_Document *document)
+{
+    QMdiSubWindow *sub = document->Sub_Window();
+    sub->show();
+    mdi_area_->setActiveSubWindow(sub);
+    document->rtf_Text()->setFocus();
+}
+
+Frm_Document *Mdi_Frm_Main::Active_Document() const
+{
+    QMdiSubWindow *sub = mdi_area_ ? mdi_area_->currentSubWindow() : nullptr;
+    return sub ? qobject_cast<Frm_Document *>(sub->widget()) : nullptr;
+}
+
+void mnu_Exit_Click()
+{
+    // Ends the process at once: no window is asked to close and nothing is written.
+    std::_Exit(0);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/com_dialog.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class Frm_Document;
+class QAction;
+class QMdiArea;
+class QToolBar;
+class Status_Bar;
+
+// The main window: the frame around every document window, with the menu tree, the toolbar,
+// the status bar and the shared file dialog.
+class Mdi_Frm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    Mdi_Frm_Main();
+
+    // Builds the window's menus, toolbar and status bar and runs its load step; not yet shown.
+    void Load();
+
+    // Creates a document window, stores it in New_Doc and loads it; the caller shows it.
+    void Load_New_Doc();
+    // Shows a loaded document window; it becomes the active document.
+    void Show_Document(Frm_Document *document);
+    // The active document, or none. It stays active while another window of the program has
+    // the focus.
+    Frm_Document *Active_Document() const;
+
+    QMdiArea *Mdi_Area() const { return mdi_area_; }
+    QToolBar *tbToolBar() const { return toolbar_; }
+    Status_Bar *StatusBar() const { return status_bar_; }
+    // The toolbar's ten items in order, separators included; index 1 is the first.
+    const QList<QAction *> &Toolbar_Items() const { return toolbar_items_; }
+    QAction *Menu_Entry(const QString &name) const;
+
+    // The one file dialog of the main window, shared by the file commands.
+    Common_Dialog Com_Dialog;
+
+    void tbToolBar_ButtonClick(int index);
+
+private:
+    void Create_Menus();
+    void Create_Toolbar();
+    void Create_Status_Bar();
+    void Form_Load();
+
+    QMdiArea *mdi_area_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    Status_Bar *status_bar_ = nullptr;
+    QList<QAction *> toolbar_items_;
+};
+
+// Exit: ends the program at once.
+void mnu_Exit_Click();

@@ -1,0 +1,20 @@
+#include "app/mod_subs.h"
+
+#include "app/mdi_frm_main.h"
+#include "shared/failure_report.h"
+#include "shared/mod_var.h"
+
+#include <QApplication>
+
+int Main()
+{
+    bool started = false;
+    Run_Reporting_Failures([&started] {
+        Mod_Var::Main_Form = new Mdi_Frm_Main;
+        Mod_Var::Main_Form->Load();
+        Mod_Var::Main_Form->show();
+        Mod_Var::Close_Without_Save = 0;
+        started = true;
+    });
+    return started ? QApplication::exec() : 1;
+}

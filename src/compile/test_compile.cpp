@@ -1,0 +1,3 @@
+#include "compile/test_compile.h"
+
+void mnu_Test_Click() {}

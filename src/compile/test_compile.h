@@ -1,0 +1,4 @@
+#pragma once
+
+// Test Compile (F5): runs the script compiler on the active document and shows its first error.
+void mnu_Test_Click();

@@ -1,0 +1,247 @@
+#include "documents/frm_document.h"
+
+#include "app/image_list.h"
+#include "documents/document_layout.h"
+#include "documents/loaded_forms.h"
+#include "documents/text_box.h"
+#include "shared/failure_report.h"
+#include "shared/twips.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QMdiSubWindow>
+
+#include <cmath>
+
+namespace {
+
+// The layout speaks twips; the widgets hold pixels.
+class Widget_Layout_Target final : public Layout_Target {
+public:
+    Widget_Layout_Target(QWidget *frame, QWidget *text)
+        : frame_(frame), text_(text)
+    {
+    }
+
+    float Get(Layout_Field field) const override
+    {
+        const QRect f = frame_->geometry();
+        const QRect t = text_->geometry();
+        const double x = Twips_Per_Pixel_X();
+        const double y = Twips_Per_Pixel_Y();
+        switch (field) {
+        case Layout_Field::Frame_Left: return float(f.x() * x);
+        case Layout_Field::Frame_Top: return float(f.y() * y);
+        case Layout_Field::Frame_Width: return float(f.width() * x);
+        case Layout_Field::Frame_Height: return float(f.height() * y);
+        case Layout_Field::Text_Left: return float(t.x() * x);
+        case Layout_Field::Text_Top: return float(t.y() * y);
+        case Layout_Field::Text_Width: return float(t.width() * x);
+        case Layout_Field::Text_Height: return float(t.height() * y);
+        }
+        return 0;
+    }
+
+    bool Set(Layout_Field field, float twips) override
+    {
+        const bool horizontal = field == Layout_Field::Frame_Left || field == Layout_Field::Frame_Width ||
+                                field == Layout_Field::Text_Left || field == Layout_Field::Text_Width;
+        const bool size = field == Layout_Field::Frame_Width || field == Layout_Field::Frame_Height ||
+                          field == Layout_Field::Text_Width || field == Layout_Field::Text_Height;
+        if (size && twips < 0)
+            return false;
+        const int px = horizontal ? Twips_To_Pixels_X(twips) : Twips_To_Pixels_Y(twips);
+        QWidget *w = (field <= Layout_Field::Frame_Height) ? frame_ : text_;
+        QRect g = w->geometry();
+        switch (field) {
+        case Layout_Field::Frame_Left: case Layout_Field::Text_Left: g.moveLeft(px); break;
+        case Layout_Field::Frame_Top: case Layout_Field::Text_Top: g.moveTop(px); break;
+        case Layout_Field::Frame_Width: case Layout_Field::Text_Width: g.setWidth(px); break;
+        case Layout_Field::Frame_Height: case Layout_Field::Text_Height: g.setHeight(px); break;
+        }
+        w->setGeometry(g);
+        return true;
+    }
+
+private:
+    QWidget *frame_;
+    QWidget *text_;
+};
+
+} // namespace
+
+Frm_Document::Frm_Document(QWidget *parent)
+    : QWidget(parent)
+    , frame_main_(new QFrame(this))
+    , rtf_text_(new Text_Box(frame_main_))
+{
+    setObjectName(QStringLiteral("Frm_Document"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(Program_Icon());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    frame_main_->setObjectName(QStringLiteral("Frame_Main"));
+    frame_main_->setFrameShape(QFrame::Box);
+    frame_main_->setFrameShadow(QFrame::Plain);
+    rtf_text_->setObjectName(QStringLiteral("rtf_Text"));
+    rtf_text_->setAccessibleName(QStringLiteral("Script text"));
+    back_color_ = rtf_text_->paper();
+    resize(Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530));
+}
+
+QMdiSubWindow *Frm_Document::Sub_Window() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+QString Frm_Document::Caption() const
+{
+    return windowTitle();
+}
+
+void Frm_Document::Set_Caption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+}
+
+QByteArray Frm_Document::Text() const
+{
+    return Text_View().toByteArray();
+}
+
+QByteArrayView Frm_Document::Text_View() const
+{
+    const long length = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *bytes = reinterpret_cast<const char *>(
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(bytes, length);
+}
+
+void Frm_Document::Set_Text(QByteArrayView utf8)
+{
+    // Replacing the whole text starts a fresh undo history, with the caret at the start. The
+    // length travels with the bytes, so NUL bytes in a file survive.
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()),
+                             utf8.data());
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+}
+
+qint32 Frm_Document::SelStart() const
+{
+    return rtf_text_->Offset_Of(rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+void Frm_Document::Set_SelStart(qint32 offset)
+{
+    if (offset < 0)
+        throw Failure(QStringLiteral("Invalid property value"));
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, rtf_text_->Position_Of(offset));
+}
+
+qint32 Frm_Document::SelLength() const
+{
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    return qint32(rtf_text_->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, start, end));
+}
+
+void Frm_Document::Set_SelLength(qint32 length)
+{
+    if (length < 0)
+        throw Failure(QStringLiteral("Invalid property value"));
+    const qint32 start = SelStart();
+    const qint64 end = qint64(start) + length;
+    const long start_pos = rtf_text_->Position_Of(start);
+    const long end_pos = rtf_text_->Position_Of(qint32(qMin<qint64>(end, INT32_MAX)));
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start_pos), end_pos);
+}
+
+QByteArray Frm_Document::SelText() const
+{
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    return Text_View().sliced(start, end - start).toByteArray();
+}
+
+void Frm_Document::Set_SelText(QByteArrayView utf8)
+{
+    // Replace the selection by target so that NUL bytes are kept as well.
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+                             utf8.data());
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start + long(utf8.size()));
+}
+
+QColor Frm_Document::BackColor() const
+{
+    return back_color_;
+}
+
+void Frm_Document::Set_BackColor(const QColor &color)
+{
+    back_color_ = color;
+    rtf_text_->setPaper(color);
+}
+
+void Frm_Document::Repaint()
+{
+    rtf_text_->viewport()->repaint();
+}
+
+qint32 Frm_Document::Line_Start(qint32 line)
+{
+    if (line == -1)
+        line = rtf_text_->Display_Line_Of(rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const long start = rtf_text_->Display_Line_Start(line);
+    return start < 0 ? -1 : rtf_text_->Offset_Of(start);
+}
+
+qint32 Frm_Document::Line_Length(qint32 offset)
+{
+    Text_Box *box = rtf_text_;
+    auto line_of = [box](long position) { return box->Display_Line_Of(position); };
+    auto length_between = [box](long from, long to) {
+        return qint32(box->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to));
+    };
+    if (offset < 0) {
+        // As a Windows edit control does: the unselected characters on the lines that the
+        // selection touches.
+        const long start = box->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long end = box->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        const qint32 first = line_of(start);
+        const qint32 last = line_of(end);
+        return length_between(box->Display_Line_Start(first), start) +
+               length_between(end, box->Display_Line_End(last));
+    }
+    if (offset > box->Length_In_Characters())
+        return 0;
+    const qint32 line = line_of(box->Position_Of(offset));
+    return length_between(box->Display_Line_Start(line), box->Display_Line_End(line));
+}
+
+void Frm_Document::Form_Resize()
+{
+    Widget_Layout_Target target(frame_main_, rtf_text_);
+    Layout_Document(target, float(width() * Twips_Per_Pixel_X()), float(height() * Twips_Per_Pixel_Y()));
+}
+
+void Frm_Document::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Frm_Document::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Loaded_Forms::Remove(this);
+}

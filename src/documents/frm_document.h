@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QMdiSubWindow;
+class Text_Box;
+
+// A document window: one script in a child window of the main window. Its members are the
+// document record through which every command reads and changes the document. Texts are the
+// editor's UTF-8; offsets count characters, a CR LF line break counting as two.
+class Frm_Document : public QWidget {
+    Q_OBJECT
+public:
+    explicit Frm_Document(QWidget *parent = nullptr);
+
+    QString Caption() const;
+    void Set_Caption(const QString &caption);
+
+    QByteArray Text() const;
+    // The editor's bytes without a copy; valid until the text next changes.
+    QByteArrayView Text_View() const;
+    void Set_Text(QByteArrayView utf8);
+
+    qint32 SelStart() const;
+    void Set_SelStart(qint32 offset);
+    qint32 SelLength() const;
+    void Set_SelLength(qint32 length);
+    QByteArray SelText() const;
+    void Set_SelText(QByteArrayView utf8);
+
+    QColor BackColor() const;
+    void Set_BackColor(const QColor &color);
+
+    // The file that Save writes this document to; empty until one is chosen.
+    QString File_Name;
+
+    void Repaint();
+    // The offset of the first character of a display line (-1: the caret's line); -1 past the end.
+    qint32 Line_Start(qint32 line);
+    // The number of characters of the display line that holds an offset, without its line break.
+    qint32 Line_Length(qint32 offset);
+
+    Text_Box *rtf_Text() const { return rtf_text_; }
+    QFrame *Frame_Main() const { return frame_main_; }
+    QMdiSubWindow *Sub_Window() const;
+
+    // The layout of frame and text box; runs on load and on every resize.
+    void Form_Resize();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QFrame *frame_main_;
+    Text_Box *rtf_text_;
+    QColor back_color_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// The editor of a document window: QScintilla set up as a plain multi-line text box.
+//
+// Scintilla keeps the text as UTF-8 bytes with the real line breaks in them; the program speaks in
+// character offsets, a CR LF counting as two. Both directions go through Scintilla's UTF-32 line
+// index, so no conversion is linear in the size of the document.
+
+#include <Qsci/qsciscintilla.h>
+
+class Text_Box : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit Text_Box(QWidget *parent = nullptr);
+
+    qint32 Length_In_Characters() const;
+    // Byte position of a character offset; offsets past the end give the end.
+    long Position_Of(qint32 offset) const;
+    qint32 Offset_Of(long position) const;
+
+    qint32 Display_Line_Count();
+    // The display line (a wrapped line counts as several) that holds a byte position.
+    qint32 Display_Line_Of(long position);
+    // Byte position where a display line starts; -1 past the last one.
+    long Display_Line_Start(qint32 display_line);
+    // Byte position where a display line ends, before any line break.
+    long Display_Line_End(qint32 display_line);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void Finish_Wrapping();
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+// The seam between the program and the desktop it runs on. Every facility that a Windows desktop
+// offers one way and Linux another sits behind one of these interfaces; start-up installs the real
+// implementations and tests install fakes, so no test ever opens a real modal box or dialog.
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+enum class Box_Icon { None, Critical, Question, Exclamation };
+enum class Box_Buttons { Ok, Yes_No, Yes_No_Cancel };
+enum class Box_Answer { Ok, Yes, No, Cancel };
+
+struct Box_Request {
+    QString text;
+    Box_Icon icon = Box_Icon::None;
+    Box_Buttons buttons = Box_Buttons::Ok;
+    // No value: the application title. An empty string: an empty title value.
+    std::optional<QString> title;
+};
+
+// Modal message boxes; the first button is the default. Returns the button chosen.
+class Message_Boxes {
+public:
+    virtual ~Message_Boxes() = default;
+    virtual Box_Answer Show(const Box_Request &request) = 0;
+};
+
+enum class Dialog_Mode { Open, Save };
+
+// What the shared file dialog is given for one use.
+struct Dialog_Request {
+    Dialog_Mode mode = Dialog_Mode::Open;
+    QString init_dir;  // may name a directory that does not exist
+    QString filter;    // description|pattern pairs, all separated by "|"
+    QString file_name; // offered as the initial name
+};
+
+// One modal file dialog. No value: the user cancelled.
+class File_Dialogs {
+public:
+    virtual ~File_Dialogs() = default;
+    virtual std::optional<QString> Run(const Dialog_Request &request) = 0;
+};
+
+// The per-user settings store, read only.
+class Settings_Store {
+public:
+    virtual ~Settings_Store() = default;
+    virtual QString Get_Setting(const QString &application, const QString &section,
+                                const QString &key, const QString &default_value) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void Clear() = 0;
+    virtual void Set_Text(const QString &text) = 0;
+    virtual QString Get_Text() = 0;
+};
+
+// Today's date in Coordinated Universal Time. Month names come from QLocale(), the user's
+// regional settings, which tests set with QLocale::setDefault.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDate Utc_Date() = 0;
+};
+
+class Keyboard_Locks {
+public:
+    virtual ~Keyboard_Locks() = default;
+    virtual bool Insert_On() = 0;
+    virtual bool Scroll_Lock_On() = 0;
+    virtual bool Num_Lock_On() = 0;
+    virtual void Toggle_Insert() = 0;
+};
+
+// Starting a program from a command line, and waiting for it.
+class Processes {
+public:
+    virtual ~Processes() = default;
+    // The new process's id, or 0 when it could not be started.
+    virtual qint32 Start(const QString &command_line) = 0;
+    virtual void Wait(qint32 process_id) = 0;
+};
+
+class Url_Opener {
+public:
+    virtual ~Url_Opener() = default;
+    virtual void Open_Url(const QString &address) = 0;
+};
+
+struct Platform {
+    std::unique_ptr<Message_Boxes> boxes;
+    std::unique_ptr<File_Dialogs> dialogs;
+    std::unique_ptr<Settings_Store> settings;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Keyboard_Locks> keys;
+    std::unique_ptr<Processes> processes;
+    std::unique_ptr<Url_Opener> urls;
+};
+
+// The one platform object of the run.
+Platform &Sys();
+void Install(std::unique_ptr<Platform> platform);
+std::unique_ptr<Platform> Make_Real_Platform();
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/real_parts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace platform {
+
+namespace {
+
+// "All Types (*.*)|*.*|Text Files (*.txt)|*.txt" becomes Qt's "All Types (*.*) (*);;...".
+// On Windows "*.*" lists every file, also those without a dot; "*" does that here.
+QStringList Qt_Name_Filters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+class Qt_File_Dialogs final : public File_Dialogs {
+public:
+    std::optional<QString> Run(const Dialog_Request &request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setObjectName(QStringLiteral("Com_Dialog"));
+        // The same dialog on every desktop, and no overwrite question: the program's own rules
+        // decide what a chosen name does.
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                          QFileDialog::HideNameFilterDetails);
+        const bool opening = request.mode == Dialog_Mode::Open;
+        dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setWindowTitle(opening ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        const QFileInfo dir(request.init_dir);
+        dialog.setDirectory(dir.isDir() ? dir.absoluteFilePath() : QDir::currentPath());
+        dialog.setNameFilters(Qt_Name_Filters(request.filter));
+        if (!request.file_name.isEmpty())
+            dialog.selectFile(request.file_name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<File_Dialogs> Make_Real_File_Dialogs() { return std::make_unique<Qt_File_Dialogs>(); }
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "shared/ansi_text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; 0xA0 to 0xFF are the same numbers as code points.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t Code_Point_Of(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
+
+struct Utf8_Table {
+    std::array<std::array<char, 3>, 128> bytes{};
+    std::array<unsigned char, 128> length{};
+    Utf8_Table()
+    {
+        for (int i = 0; i < 128; ++i) {
+            const char32_t cp = Code_Point_Of(static_cast<unsigned char>(0x80 + i));
+            if (cp < 0x800) {
+                bytes[i] = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0};
+                length[i] = 2;
+            } else {
+                bytes[i] = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)),
+                            char(0x80 | (cp & 0x3F))};
+                length[i] = 3;
+            }
+        }
+    }
+};
+
+const Utf8_Table &Table()
+{
+    static const Utf8_Table table;
+    return table;
+}
+
+int Ansi_Byte_Of(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return int(cp);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == cp)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+// Length of the leading run of ASCII bytes, eight at a time.
+qsizetype Ascii_Run(const char *data, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, data + i, 8);
+        if (chunk & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+QByteArray Ansi_To_Utf8(QByteArrayView ansi)
+{
+    const char *data = ansi.data();
+    const qsizetype size = ansi.size();
+    const qsizetype ascii = Ascii_Run(data, size);
+    if (ascii == size)
+        return ansi.toByteArray();
+
+    const Utf8_Table &table = Table();
+    QByteArray out;
+    out.reserve(size + (size - ascii) * 2);
+    out.append(data, ascii);
+    for (qsizetype i = ascii; i < size;) {
+        const qsizetype run = Ascii_Run(data + i, size - i);
+        out.append(data + i, run);
+        i += run;
+        if (i < size) {
+            const int high = static_cast<unsigned char>(data[i]) - 0x80;
+            out.append(table.bytes[high].data(), table.length[high]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype size = utf8.size();
+    out.reserve(out.size() + size);
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype run = Ascii_Run(utf8.data() + i, size - i);
+        out.append(utf8.data() + i, run);
+        i += run;
+        if (i >= size)
+            break;
+        const unsigned char lead = data[i];
+        char32_t cp;
+        int extra;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            cp = lead & 0x1F;
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            cp = lead & 0x0F;
+            extra = 2;
+        } else {
+            return false; // four-byte characters are never in the code page; the rest is not UTF-8
+        }
+        if (i + extra >= size)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = data[i + k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        const int byte = Ansi_Byte_Of(cp);
+        if (byte < 0)
+            return false;
+        out.append(char(byte));
+        i += 1 + extra;
+    }
+    return true;
+}
+
+std::optional<QByteArray> Utf8_To_Ansi(QByteArrayView utf8)
+{
+    QByteArray out;
+    if (!Append_Utf8_As_Ansi(utf8, out))
+        return std::nullopt;
+    return out;
+}

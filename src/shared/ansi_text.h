@@ -1,0 +1,20 @@
+#pragma once
+
+// Script and work files are 8-bit text in the Windows-1252 code page; the editor holds UTF-8.
+// Every byte value survives a round trip: the five byte values that Windows-1252 leaves
+// undefined map to the C1 control characters of the same number.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+QByteArray Ansi_To_Utf8(QByteArrayView ansi);
+
+// No value when the text holds a character that the code page cannot hold (or is not UTF-8):
+// such a text is never written as something else.
+std::optional<QByteArray> Utf8_To_Ansi(QByteArrayView utf8);
+
+// The same, appending to an existing buffer; false (buffer unspecified) when it cannot.
+bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out);

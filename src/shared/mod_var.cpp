@@ -1,0 +1,16 @@
+#include "shared/mod_var.h"
+
+namespace Mod_Var {
+
+void Reset()
+{
+    Main_Form = nullptr;
+    New_Doc = nullptr;
+    Script_Count = 0;
+    Open_File_Name.clear();
+    Active_Dir_Value.clear();
+    Ext_Length = 0;
+    Close_Without_Save = 0;
+}
+
+} // namespace Mod_Var
