@@ -1,3 +1,106 @@
 #include "compile/test_compile.h"
 
-void mnu_Test_Click() {}
+#include "app/mdi_frm_main.h"
+#include "compile/file_exists.h"
+#include "compile/log_line.h"
+#include "compile/script_source.h"
+#include "compile/wait_for_process.h"
+#include "compile/work_file_io.h"
+#include "documents/frm_document.h"
+#include "platform/platform.h"
+#include "shared/ansi_text.h"
+#include "shared/failure_report.h"
+#include "shared/mod_var.h"
+
+#include <QPointer>
+
+namespace {
+
+const QColor kRunning(0xC0, 0xC0, 0xC0);
+const QColor kFinished(0xFF, 0xFF, 0xFF);
+const QByteArray kBatchLine = "VELK SCRIPT.BAS SCRIPT.ASM SCRIPT.BIN SCRIPT.LOG\r\n";
+
+// Only the log's first line is ever looked at; a longer first line than this is cut, so that a
+// runaway compiler cannot make the editor read gigabytes into a message box.
+constexpr qsizetype kLongestLogLine = 64 * 1024;
+
+void Show_Message(const QString &text, platform::Box_Icon icon)
+{
+    // Every box of the test compile carries an empty title value.
+    platform::Sys().boxes->Show({text, icon, platform::Box_Buttons::Ok, QString()});
+}
+
+void Select_Display_Line(Frm_Document &document, qint32 target_line)
+{
+    const qint32 line_start = document.Line_Start(target_line);
+    if (line_start < 0)
+        return;
+    const qint32 line_length = document.Line_Length(line_start);
+    document.Set_SelStart(line_start);
+    document.Set_SelLength(line_length);
+}
+
+void Report_Log_Line(QPointer<Frm_Document> document, QByteArrayView log_line, qint64 include_line_count)
+{
+    const Log_Line_Report report = Read_Log_Line(log_line);
+    if (report.has_line_number && document) {
+        // A line the editor cannot have is still reported; only the selection is skipped.
+        if (const std::optional<qint32> target = Target_Line(report.line_number, include_line_count))
+            Select_Display_Line(*document, *target);
+    }
+    Show_Message(QString::fromUtf8(Ansi_To_Utf8(report.message)), platform::Box_Icon::Exclamation);
+}
+
+// From the existence checks to the compiler's verdict. Returning ends the run.
+void Run_Compiler(QPointer<Frm_Document> document)
+{
+    if (!File_Exists(QStringLiteral("VELK.EXE"))) {
+        Show_Message(QStringLiteral("Unable to execute velk.exe!"), platform::Box_Icon::Exclamation);
+        return;
+    }
+    if (!File_Exists(QStringLiteral("VELK.INC"))) {
+        Show_Message(QStringLiteral("File 'velk.inc' not found!"), platform::Box_Icon::Exclamation);
+        return;
+    }
+
+    const Script_Source source = Make_Script_Source(Read_Work_File(QStringLiteral("velk.inc")), document->Text_View());
+    Write_Work_File(QStringLiteral("script.bas"), source.bytes);
+    Write_Work_File(QStringLiteral("COMPILE.BAT"), kBatchLine);
+
+    const qint32 process_id = platform::Sys().processes->Start(QStringLiteral("COMPILE.BAT"));
+    if (process_id == 0) {
+        Show_Message(QStringLiteral("Unable to execute velk.exe!"), platform::Box_Icon::Exclamation);
+        return;
+    }
+    // A compiler the user stopped has nothing to say.
+    if (!Wait_For_Process(process_id))
+        return;
+
+    if (!File_Exists(QStringLiteral("SCRIPT.LOG"))) {
+        Show_Message(QStringLiteral("Error: script.log not found!"), platform::Box_Icon::Exclamation);
+        return;
+    }
+    const QByteArray log_line = Read_First_Line(QStringLiteral("SCRIPT.LOG"), kLongestLogLine);
+    if (!log_line.isEmpty()) {
+        Report_Log_Line(document, log_line, source.include_line_count);
+        return;
+    }
+    if (!File_Exists(QStringLiteral("SCRIPT.BIN")))
+        Show_Message(QStringLiteral("An unknown error occurred when assembling script!"), platform::Box_Icon::None);
+}
+
+} // namespace
+
+void mnu_Test_Click()
+{
+    Frm_Document *active = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+    if (!active)
+        return;
+    QPointer<Frm_Document> document(active);
+    // Painted now, so the grey shows while the program waits for the compiler.
+    document->Set_BackColor(kRunning);
+    document->Repaint();
+    Run_Reporting_Failures([document] { Run_Compiler(document); });
+    if (document)
+        document->Set_BackColor(kFinished);
+}

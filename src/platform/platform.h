@@ -82,13 +82,18 @@ public:
     virtual void Toggle_Insert() = 0;
 };
 
-// Starting a program from a command line, and waiting for it.
+// Starting a program from a command line, and waiting for it. A waiting caller asks
+// Has_Ended until it answers true, so that it can keep its windows painted meanwhile.
 class Processes {
 public:
     virtual ~Processes() = default;
     // The new process's id, or 0 when it could not be started.
     virtual qint32 Start(const QString &command_line) = 0;
-    virtual void Wait(qint32 process_id) = 0;
+    // Whether the process has ended; an ended process is cleaned up. True as well for an id
+    // that names no process this program started and has not yet seen end.
+    virtual bool Has_Ended(qint32 process_id) = 0;
+    // Ends the process together with every process it started, and cleans it up.
+    virtual void Stop(qint32 process_id) = 0;
 };
 
 class Url_Opener {

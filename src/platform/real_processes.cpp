@@ -1,17 +1,101 @@
+#include "platform/real_command_line.h"
 #include "platform/real_parts.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace platform {
 
 namespace {
 
-class Unavailable_Processes final : public Processes {
+// Starts programs with posix_spawn, never through a shell: the words of the command line reach
+// the program as they are. Each program gets a process group of its own, so that Stop reaches
+// whatever it starts in turn, and reads no input from the terminal the editor was started in.
+class Spawned_Processes final : public Processes {
 public:
-    qint32 Start(const QString &) override { return 0; }
-    void Wait(qint32) override {}
+    qint32 Start(const QString &command_line) override
+    {
+        const std::optional<QStringList> arguments = Argument_Vector(command_line);
+        if (!arguments)
+            return 0;
+        std::vector<QByteArray> encoded;
+        for (const QString &argument : *arguments)
+            encoded.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &argument : encoded)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t no_signals;
+        sigemptyset(&no_signals);
+        sigset_t default_signals;
+        sigemptyset(&default_signals);
+        sigaddset(&default_signals, SIGPIPE);
+        sigaddset(&default_signals, SIGINT);
+        sigaddset(&default_signals, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &no_signals);
+        posix_spawnattr_setsigdefault(&attributes, &default_signals);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+        pid_t pid = 0;
+        const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (result != 0 || pid <= 0)
+            return 0;
+        children_.insert(pid);
+        return qint32(pid);
+    }
+
+    bool Has_Ended(qint32 process_id) override
+    {
+        if (!children_.count(process_id))
+            return true;
+        int status = 0;
+        pid_t result;
+        do {
+            result = waitpid(process_id, &status, WNOHANG);
+        } while (result < 0 && errno == EINTR);
+        if (result == 0)
+            return false;
+        children_.erase(process_id);
+        return true;
+    }
+
+    void Stop(qint32 process_id) override
+    {
+        if (!children_.count(process_id))
+            return;
+        kill(-process_id, SIGKILL);
+        int status = 0;
+        while (waitpid(process_id, &status, 0) < 0 && errno == EINTR) {
+        }
+        children_.erase(process_id);
+    }
+
+private:
+    // Started and not yet seen to end: only these are ever waited for or stopped.
+    std::set<qint32> children_;
 };
 
 } // namespace
 
-std::unique_ptr<Processes> Make_Real_Processes() { return std::make_unique<Unavailable_Processes>(); }
+std::unique_ptr<Processes> Make_Real_Processes() { return std::make_unique<Spawned_Processes>(); }
 
 } // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+// The compiler's input "script.bas": the include file's lines, then the script.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+struct Script_Source {
+    QByteArray bytes;
+    qint64 include_line_count = 0;
+};
+
+// Every line of the include file followed by CR LF, then the editor's text (UTF-8) in the
+// Windows-1252 code page followed by CR LF. A line of the include file ends at CR LF or at a
+// lone CR; a lone LF stays part of its line; a last line without a break is still a line.
+// Throws Failure when the text holds a character the code page cannot hold.
+Script_Source Make_Script_Source(QByteArrayView include_file, QByteArrayView editor_text);

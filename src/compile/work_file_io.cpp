@@ -1,0 +1,57 @@
+#include "compile/work_file_io.h"
+
+#include "compile/work_file_name.h"
+#include "shared/failure_report.h"
+
+#include <QFile>
+
+namespace {
+
+void Open(QFile &file, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode))
+        throw Failure(file.errorString());
+}
+
+} // namespace
+
+QByteArray Read_Work_File(const QString &name)
+{
+    QFile file(Work_File_Name(name));
+    Open(file, QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(file.errorString());
+    return bytes;
+}
+
+void Write_Work_File(const QString &name, QByteArrayView bytes)
+{
+    QFile file(Work_File_Name(name));
+    Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+        throw Failure(file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(file.errorString());
+}
+
+QByteArray Read_First_Line(const QString &name, qsizetype max_length)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    QFile file(Work_File_Name(name));
+    Open(file, QIODevice::ReadOnly);
+    QByteArray line;
+    while (line.size() < max_length) {
+        const QByteArray chunk = file.read(qMin(kChunk, max_length - line.size()));
+        if (file.error() != QFileDevice::NoError)
+            throw Failure(file.errorString());
+        const qsizetype end = chunk.indexOf('\r');
+        if (end >= 0)
+            return line + chunk.first(end);
+        if (chunk.isEmpty())
+            break;
+        line += chunk;
+    }
+    return line;
+}

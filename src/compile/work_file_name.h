@@ -1,0 +1,18 @@
+#pragma once
+
+// The work files of the test compile are named by bare names in the working directory and
+// matched without regard to case, as on the compiler's home platform: "velk.inc" reads an
+// existing "VELK.INC", and writing "script.bas" rewrites an existing "SCRIPT.BAS" rather than
+// creating a second file beside it.
+
+#include <QString>
+
+#include <optional>
+
+// The entry of the working directory that a name stands for: an ordinary, visible file whose
+// name matches without regard to case (the exact spelling wins when there are several).
+// No value when there is none.
+std::optional<QString> Find_Work_File(const QString &name);
+
+// The file to open for a name: the matching entry, or the name as given when there is none.
+QString Work_File_Name(const QString &name);
