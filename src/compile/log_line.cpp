@@ -1,7 +1,10 @@
 #include "compile/log_line.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace {
 
@@ -94,12 +97,9 @@ double Decimal_Value(Number_Cursor &cursor)
         if (exponent_digits)
             number += exponent;
     }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (ok)
-        return value;
-    // Out of range: an overflow comes back as an infinity, an underflow as 0.
-    return std::isinf(value) ? value : 0.0;
+    // The C locale's reading: an overflow gives an infinity, an underflow 0.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(number.constData(), nullptr, c_locale);
 }
 
 } // namespace

@@ -1,0 +1,584 @@
+// Test Compile (F5) end to end inside the program: real work files in a scratch working
+// directory, small shell scripts standing in for the compiler, the message boxes recorded.
+
+#include "app/mdi_frm_main.h"
+#include "compile/test_compile.h"
+#include "documents/frm_document.h"
+#include "documents/new_document.h"
+#include "documents/text_box.h"
+#include "platform/fake_platform.h"
+#include <QMdiSubWindow>
+#include "shared/mod_var.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using platform::Box_Icon;
+
+const QByteArray kBatchLine = "VELK SCRIPT.BAS SCRIPT.ASM SCRIPT.BIN SCRIPT.LOG\r\n";
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kGrey(0xC0, 0xC0, 0xC0);
+
+void Write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void Write_Program(const QString &path, const QByteArray &body)
+{
+    Write(path, body);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// A compiler that runs the shell commands given; "$4" is the log it is told to write.
+void Fake_Compiler(const QByteArray &commands, const QString &name = QStringLiteral("VELK.EXE"))
+{
+    Write_Program(name, "#!/bin/sh\n" + commands + "\n");
+}
+
+// A compiler that writes the given log, and the compiled file when asked to.
+void Compiler_Writing_Log(const QByteArray &log, bool writes_bin = false)
+{
+    Write(QStringLiteral("given.log"), log);
+    Fake_Compiler("cat given.log > \"$4\"" + QByteArray(writes_bin ? "\necho compiled > \"$3\"" : ""));
+}
+
+QByteArray Read(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Numbered_Lines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? "\r\n" : "") + QByteArray("line") + QByteArray::number(i).rightJustified(2, '0');
+    return text;
+}
+
+// Whether a process is gone; a killed child of a reaper that never reaps counts as gone too.
+bool Process_Gone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    const QByteArray stat = Read(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+QWidget *Visible_Top_Level(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+class Paint_Counter : public QObject {
+public:
+    int paints = 0;
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class Tst_Test_Compile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void noDocumentDoesNothing();
+    void missingCompilerOrIncludeWritesNothing_data();
+    void missingCompilerOrIncludeWritesNothing();
+    void workFilesByteExact_data();
+    void workFilesByteExact();
+    void namesMatchedWithoutRegardToCase();
+    void logLineSelectsAndShows_data();
+    void logLineSelectsAndShows();
+    void wrappedLines();
+    void outcomesOfTheRun_data();
+    void outcomesOfTheRun();
+    void compilerThatCannotStart_data();
+    void compilerThatCannotStart();
+    void windowsCompilerRunsThroughWine();
+    void hangingCompilerStoppedByTheUser();
+    void workFileFailuresAreReported_data();
+    void workFileFailuresAreReported();
+    void hugeLogReadToItsFirstLineOnly();
+
+private:
+    Frm_Document *New_Script(const QByteArray &text);
+    Frm_Document *Ready_Workspace(const QByteArray &text, const QByteArray &include = QByteArray());
+
+    std::unique_ptr<QTemporaryDir> work_;
+    QString old_cwd_;
+    QByteArray old_path_;
+    Mdi_Frm_Main *main_ = nullptr;
+    platform::Fakes fakes_{};
+};
+
+void Tst_Test_Compile::init()
+{
+    Mod_Var::Reset();
+    fakes_ = platform::Install_Fakes();
+    old_cwd_ = QDir::currentPath();
+    old_path_ = qgetenv("PATH");
+    work_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(work_->isValid());
+    QVERIFY(QDir::setCurrent(work_->path()));
+    main_ = new Mdi_Frm_Main;
+    Mod_Var::Main_Form = main_;
+    main_->Load();
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_));
+}
+
+void Tst_Test_Compile::cleanup()
+{
+    delete main_;
+    main_ = nullptr;
+    Mod_Var::Reset();
+    qputenv("PATH", old_path_);
+    QDir::setCurrent(old_cwd_);
+    work_.reset();
+}
+
+Frm_Document *Tst_Test_Compile::New_Script(const QByteArray &text)
+{
+    mnu_New_Click();
+    Frm_Document *document = main_->Active_Document();
+    if (document) {
+        // Room for the fourteen short lines without wrapping, whatever size a new window gets.
+        document->Sub_Window()->resize(640, 480);
+        document->Set_Text(text);
+    }
+    return document;
+}
+
+Frm_Document *Tst_Test_Compile::Ready_Workspace(const QByteArray &text, const QByteArray &include)
+{
+    Write(QStringLiteral("VELK.INC"), include);
+    return New_Script(text);
+}
+
+void Tst_Test_Compile::noDocumentDoesNothing()
+{
+    Write(QStringLiteral("VELK.INC"), "X\r\n");
+    Compiler_Writing_Log("1:boom\r\n");
+    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    main_->Menu_Entry(QStringLiteral("mnu_Test"))->trigger();
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing_data()
+{
+    QTest::addColumn<bool>("compiler");
+    QTest::addColumn<bool>("compiler_is_directory");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no compiler") << false << false << true << "Unable to execute velk.exe!";
+    QTest::newRow("compiler is a directory") << false << true << true << "Unable to execute velk.exe!";
+    QTest::newRow("no include file") << true << false << false << "File 'velk.inc' not found!";
+    QTest::newRow("neither") << false << false << false << "Unable to execute velk.exe!";
+}
+
+void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing()
+{
+    QFETCH(bool, compiler);
+    QFETCH(bool, compiler_is_directory);
+    QFETCH(bool, include);
+    QFETCH(QString, message);
+    if (compiler)
+        Compiler_Writing_Log("1:x\r\n");
+    if (compiler_is_directory)
+        QVERIFY(QDir::current().mkdir(QStringLiteral("VELK.EXE")));
+    if (include)
+        Write(QStringLiteral("VELK.INC"), "A\r\n");
+    Frm_Document *document = New_Script("print 1");
+    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    mnu_Test_Click();
+
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, message);
+    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
+void Tst_Test_Compile::workFilesByteExact_data()
+{
+    QTest::addColumn<QByteArray>("include");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("CR LF include") << QByteArray("A\r\nB\r\n") << QByteArray("x\r\ny") << QByteArray("A\r\nB\r\nx\r\ny\r\n");
+    QTest::newRow("lone CR include") << QByteArray("A\rB\r") << QByteArray("x") << QByteArray("A\r\nB\r\nx\r\n");
+    QTest::newRow("lone LF include is one line")
+        << QByteArray("A\nB\n") << QByteArray("x") << QByteArray("A\nB\n\r\nx\r\n");
+    QTest::newRow("include without final break") << QByteArray("A\r\nB") << QByteArray("x") << QByteArray("A\r\nB\r\nx\r\n");
+    QTest::newRow("script ending in a line break")
+        << QByteArray("A\r\n") << QByteArray("x\r\n") << QByteArray("A\r\nx\r\n\r\n");
+    QTest::newRow("script beyond ASCII") << QByteArray() << QByteArray("\xc3\xa4\xe2\x82\xac") << QByteArray("\xe4\x80\r\n");
+}
+
+void Tst_Test_Compile::workFilesByteExact()
+{
+    QFETCH(QByteArray, include);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, script);
+    // The compiler keeps what it was handed, so the test sees what the compiler saw.
+    Fake_Compiler("cp script.bas seen.bas\nprintf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Frm_Document *document = Ready_Workspace(text, include);
+
+    mnu_Test_Click();
+
+    QCOMPARE(Read(QStringLiteral("script.bas")), script);
+    QCOMPARE(Read(QStringLiteral("seen.bas")), script);
+    QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
+void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
+{
+    Write(QStringLiteral("velk.inc"), "A\r\n");
+    Write(QStringLiteral("SCRIPT.BAS"), "old script");
+    Write(QStringLiteral("compile.bat"), "old batch");
+    Write(QStringLiteral("given.log"), "2:Missing End Sub\r\n");
+    Fake_Compiler("cat given.log > script.log", QStringLiteral("velk.exe"));
+    New_Script("Sub Main\r\n");
+
+    mnu_Test_Click();
+
+    const QStringList entries = QDir::current().entryList(QDir::Files, QDir::Name);
+    QCOMPARE(entries, QStringList({"SCRIPT.BAS", "compile.bat", "given.log", "script.log", "velk.exe", "velk.inc"}));
+    QCOMPARE(Read(QStringLiteral("SCRIPT.BAS")), QByteArray("A\r\nSub Main\r\n\r\n"));
+    QCOMPARE(Read(QStringLiteral("compile.bat")), kBatchLine);
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("Missing End Sub"));
+}
+
+void Tst_Test_Compile::logLineSelectsAndShows_data()
+{
+    QTest::addColumn<int>("include_lines");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("sel_start");
+    QTest::addColumn<int>("sel_length");
+    QTest::addColumn<QString>("message");
+    // The script: fourteen lines "line00".."line13" of eight bytes each with their CR LF; the
+    // caret stands in line03 at offset 26 before the run.
+    QTest::newRow("after ten include lines") << 10 << QByteArray("12:Syntax error\r\n") << 8 << 6 << "Syntax error";
+    QTest::newRow("without include lines") << 0 << QByteArray("12:Syntax error\r\n") << 88 << 6 << "Syntax error";
+    QTest::newRow("error in the include's last line: caret's line") << 10 << QByteArray("10:inc\r\n") << 24 << 6 << "inc";
+    QTest::newRow("fraction taken at its integer part") << 10 << QByteArray("12.9:x\r\n") << 8 << 6 << "x";
+    QTest::newRow("hexadecimal line number") << 0 << QByteArray("&HC:x\r\n") << 88 << 6 << "x";
+    QTest::newRow("no number counts as 0: caret's line") << 0 << QByteArray("L12:x\r\n") << 24 << 6 << "x";
+    QTest::newRow("colon first: whole line, no selection") << 0 << QByteArray(":oops\r\n") << 26 << 0 << ":oops";
+    QTest::newRow("word before colon counts as 0") << 0 << QByteArray("Fatal: out of memory") << 24 << 6 << " out of memory";
+    QTest::newRow("no colon at all") << 0 << QByteArray("Out of memory\r\n") << 26 << 0 << "Out of memory";
+    QTest::newRow("empty message still selects") << 10 << QByteArray("12:\r\n") << 8 << 6 << "";
+    QTest::newRow("blanks after colon kept") << 10 << QByteArray("12:  two blanks\r\n") << 8 << 6 << "  two blanks";
+    QTest::newRow("target past the last line") << 0 << QByteArray("15:x\r\n") << 26 << 0 << "x";
+    QTest::newRow("line number beyond 32 bits") << 0 << QByteArray("99999999999:x\r\n") << 26 << 0 << "x";
+    QTest::newRow("line number beyond double") << 0 << QByteArray("1e400:x\r\n") << 26 << 0 << "x";
+    QTest::newRow("hugely negative line number") << 0 << QByteArray("-1e400:x\r\n") << 26 << 0 << "x";
+    QTest::newRow("lone LF does not end the log line") << 10 << QByteArray("12:a\nb\r\n") << 8 << 6 << "a\nb";
+    QTest::newRow("Windows-1252 message") << 10 << QByteArray("12:\x80 f\xfcr\r\n") << 8 << 6 << "\u20ac f\u00fcr";
+}
+
+void Tst_Test_Compile::logLineSelectsAndShows()
+{
+    QFETCH(int, include_lines);
+    QFETCH(QByteArray, log);
+    QFETCH(int, sel_start);
+    QFETCH(int, sel_length);
+    QFETCH(QString, message);
+    Compiler_Writing_Log(log);
+    QByteArray include;
+    for (int i = 0; i < include_lines; ++i)
+        include += "Const C" + QByteArray::number(i) + " = 1\r\n";
+    Frm_Document *document = Ready_Workspace(Numbered_Lines(14), include);
+    document->Set_SelStart(26);
+
+    mnu_Test_Click();
+
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, message);
+    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(fakes_.boxes->shown[0].buttons, platform::Box_Buttons::Ok);
+    QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+    QCOMPARE(document->SelStart(), sel_start);
+    QCOMPARE(document->SelLength(), sel_length);
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
+void Tst_Test_Compile::wrappedLines()
+{
+    // Line numbers count display lines: a wrapped line above the target pulls the selection into
+    // itself, and a wrapped target line is selected as far as its first display line.
+    const QByteArray long_line = QByteArray("word ").repeated(200);
+    Compiler_Writing_Log("2:x\r\n");
+    Frm_Document *document = Ready_Workspace(long_line + "\r\nshort");
+    mnu_Test_Click();
+    QVERIFY(document->SelStart() > 0);
+    QVERIFY(document->SelStart() < long_line.size());
+    QVERIFY(document->SelLength() > 0);
+    QVERIFY(!document->SelText().contains('\r'));
+
+    Compiler_Writing_Log("2:x\r\n");
+    document->Set_Text("short\r\n" + long_line);
+    mnu_Test_Click();
+    QCOMPARE(document->SelStart(), 7);
+    QVERIFY(document->SelLength() > 0);
+    QVERIFY(document->SelLength() < long_line.size());
+}
+
+void Tst_Test_Compile::outcomesOfTheRun_data()
+{
+    QTest::addColumn<QByteArray>("compiler");
+    QTest::addColumn<QByteArray>("stale_log");
+    QTest::addColumn<bool>("stale_bin");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Box_Icon>("icon");
+    const QString none;
+    QTest::newRow("clean compile") << QByteArray("printf '\\r\\n' > \"$4\"; echo ok > \"$3\"") << QByteArray() << false
+                                   << none << Box_Icon::None;
+    QTest::newRow("empty log line without compiled file")
+        << QByteArray("printf '\\r\\n' > \"$4\"") << QByteArray() << false
+        << "An unknown error occurred when assembling script!" << Box_Icon::None;
+    QTest::newRow("empty log file without compiled file") << QByteArray(": > \"$4\"") << QByteArray() << false
+                                                          << "An unknown error occurred when assembling script!" << Box_Icon::None;
+    QTest::newRow("stale compiled file makes it a success")
+        << QByteArray("printf '\\r\\n' > \"$4\"") << QByteArray() << true << none << Box_Icon::None;
+    QTest::newRow("no log written") << QByteArray("exit 0") << QByteArray() << false << "Error: script.log not found!"
+                                    << Box_Icon::Exclamation;
+    QTest::newRow("stale log reported again") << QByteArray("exit 3") << QByteArray("1:old error\r\n") << false
+                                              << "old error" << Box_Icon::Exclamation;
+    QTest::newRow("errors after an empty first line are not read")
+        << QByteArray("printf '\\r\\n1:late\\r\\n' > \"$4\"; echo ok > \"$3\"") << QByteArray() << false << none
+        << Box_Icon::None;
+}
+
+void Tst_Test_Compile::outcomesOfTheRun()
+{
+    QFETCH(QByteArray, compiler);
+    QFETCH(QByteArray, stale_log);
+    QFETCH(bool, stale_bin);
+    QFETCH(QString, message);
+    QFETCH(Box_Icon, icon);
+    Fake_Compiler(compiler);
+    if (!stale_log.isEmpty())
+        Write(QStringLiteral("SCRIPT.LOG"), stale_log);
+    if (stale_bin)
+        Write(QStringLiteral("SCRIPT.BIN"), "old");
+    Frm_Document *document = Ready_Workspace("print 1", "A\r\n");
+
+    mnu_Test_Click();
+
+    if (message.isNull()) {
+        QVERIFY(fakes_.boxes->shown.isEmpty());
+    } else {
+        QCOMPARE(fakes_.boxes->shown.size(), 1);
+        QCOMPARE(fakes_.boxes->shown[0].text, message);
+        QCOMPARE(fakes_.boxes->shown[0].icon, icon);
+        QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+    }
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
+void Tst_Test_Compile::compilerThatCannotStart_data()
+{
+    QTest::addColumn<QByteArray>("compiler");
+    QTest::newRow("neither script nor program") << QByteArray("echo this is no program\n");
+    QTest::newRow("Windows program without wine") << QByteArray("MZ\x90\0\x03", 5);
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void Tst_Test_Compile::compilerThatCannotStart()
+{
+    QFETCH(QByteArray, compiler);
+    QTemporaryDir no_wine;
+    qputenv("PATH", QFile::encodeName(no_wine.path()));
+    Write_Program(QStringLiteral("VELK.EXE"), compiler);
+    Frm_Document *document = Ready_Workspace("print 1", "A\r\n");
+
+    mnu_Test_Click();
+
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("Unable to execute velk.exe!"));
+    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
+void Tst_Test_Compile::windowsCompilerRunsThroughWine()
+{
+    QTemporaryDir bin;
+    Write_Program(bin.filePath(QStringLiteral("wine")),
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > wine.args\nprintf '1:through wine\\r\\n' > \"$5\"\n");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    Write(QStringLiteral("VELK.EXE"), QByteArray("MZ\x90\0\x03\0\0\0", 8));
+    Ready_Workspace("print 1");
+
+    mnu_Test_Click();
+
+    QCOMPARE(Read(QStringLiteral("wine.args")),
+             QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
+                 "\nSCRIPT.BAS\nSCRIPT.ASM\nSCRIPT.BIN\nSCRIPT.LOG\n");
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("through wine"));
+}
+
+void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
+{
+    // The compiler starts a helper of its own and never ends; Stop must end both.
+    Fake_Compiler("sleep 600 &\necho $! > helper.pid\nwait");
+    Frm_Document *document = Ready_Workspace("print 1");
+    auto *editor = document->rtf_Text();
+    Paint_Counter painted;
+    editor->viewport()->installEventFilter(&painted);
+
+    // Everything the user does during the wait happens from inside it.
+    enum class Step { Await_Window, Await_Paint, Done } step = Step::Await_Window;
+    QColor background_while_waiting;
+    QByteArray text_after_typing;
+    int paints_before = 0;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *wait_window = Visible_Top_Level("Frm_Wait");
+        switch (step) {
+        case Step::Await_Window:
+            if (!wait_window)
+                return;
+            background_while_waiting = document->BackColor();
+            QTest::keyClick(editor, Qt::Key_X);
+            QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+            text_after_typing = document->Text();
+            paints_before = painted.paints;
+            editor->viewport()->update();
+            step = Step::Await_Paint;
+            return;
+        case Step::Await_Paint:
+            if (painted.paints == paints_before)
+                return;
+            QTest::mouseClick(wait_window->findChild<QPushButton *>(QStringLiteral("Cmd_Stop")), Qt::LeftButton);
+            step = Step::Done;
+            user.stop();
+            return;
+        case Step::Done:
+            return;
+        }
+    });
+    user.start(20);
+
+    mnu_Test_Click();
+
+    QCOMPARE(step, Step::Done);
+    QCOMPARE(background_while_waiting, kGrey);
+    QCOMPARE(text_after_typing, QByteArray("print 1"));
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QCOMPARE(document->BackColor(), kWhite);
+    QVERIFY(!Visible_Top_Level("Frm_Wait"));
+    bool ok = false;
+    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    QVERIFY(ok);
+    QTRY_VERIFY(Process_Gone(helper));
+}
+
+void Tst_Test_Compile::workFileFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("disk full") << "full" << QByteArray("print 1") << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("script.bas is a directory") << "script.bas" << QByteArray("print 1") << QString();
+    QTest::newRow("COMPILE.BAT is a directory") << "COMPILE.BAT" << QByteArray("print 1") << QString();
+    QTest::newRow("text the code page cannot hold")
+        << "" << QByteArray("print \"\xe6\xbc\xa2\"")
+        << "The script holds a character that the Windows-1252 code page cannot hold";
+}
+
+void Tst_Test_Compile::workFileFailuresAreReported()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, description);
+    Compiler_Writing_Log("1:should not run\r\n");
+    if (obstacle == QLatin1String("full"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("script.bas")));
+    else if (!obstacle.isEmpty())
+        QVERIFY(QDir::current().mkdir(obstacle));
+    Frm_Document *document = Ready_Workspace(text, "A\r\n");
+
+    mnu_Test_Click();
+
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    const platform::Box_Request box = fakes_.boxes->shown[0];
+    QCOMPARE(box.icon, Box_Icon::Critical);
+    QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
+    QVERIFY(!box.text.isEmpty());
+    if (!description.isEmpty())
+        QCOMPARE(box.text, description);
+    QVERIFY(!QFile::exists(QStringLiteral("SCRIPT.LOG")));
+    QCOMPARE(document->BackColor(), kWhite);
+
+    // The program goes on: once the obstacle is gone the next run works.
+    if (obstacle.isEmpty())
+        return;
+    QVERIFY(QFile::remove(obstacle == QLatin1String("full") ? QStringLiteral("script.bas") : QString()) ||
+            QDir::current().rmdir(obstacle));
+    fakes_.boxes->shown.clear();
+    mnu_Test_Click();
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("should not run"));
+}
+
+void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
+{
+    // Sixteen gigabytes that cost no disk space; reading them whole would never end well.
+    Fake_Compiler("printf '3:big log\\r\\nmore\\r\\n' > \"$4\"\ntruncate -s 16G \"$4\"");
+    Frm_Document *document = Ready_Workspace(Numbered_Lines(4));
+
+    mnu_Test_Click();
+
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("big log"));
+    QCOMPARE(document->SelStart(), 16);
+
+    // A first line without end is cut rather than read to its end.
+    Fake_Compiler(": > \"$4\"\ntruncate -s 16G \"$4\"");
+    fakes_.boxes->shown.clear();
+    mnu_Test_Click();
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    QVERIFY(fakes_.boxes->shown[0].text.startsWith(QChar(0)));
+    QVERIFY(fakes_.boxes->shown[0].text.size() < 1024 * 1024);
+}
+
+QTEST_MAIN(Tst_Test_Compile)
+#include "tst_test_compile.moc"
