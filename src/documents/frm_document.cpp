@@ -88,7 +88,12 @@ Frm_Document::Frm_Document(QWidget *parent)
     rtf_text_->setObjectName(QStringLiteral("rtf_Text"));
     rtf_text_->setAccessibleName(QStringLiteral("Script text"));
     back_color_ = rtf_text_->paper();
-    resize(Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530));
+    resize(sizeHint());
+}
+
+QSize Frm_Document::sizeHint() const
+{
+    return {Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530)};
 }
 
 QMdiSubWindow *Frm_Document::Sub_Window() const
@@ -123,11 +128,15 @@ QByteArrayView Frm_Document::Text_View() const
 void Frm_Document::Set_Text(QByteArrayView utf8)
 {
     // Replacing the whole text starts a fresh undo history, with the caret at the start. The
-    // length travels with the bytes, so NUL bytes in a file survive.
+    // length travels with the bytes, so NUL bytes in a file survive. Scintilla inserts a large
+    // text many times faster with wrapping off; turned back on, it wraps what is on screen at
+    // once and the rest while idle.
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, long(QsciScintillaBase::SC_WRAP_NONE));
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()),
                              utf8.data());
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, long(QsciScintillaBase::SC_WRAP_WORD));
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
