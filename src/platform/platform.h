@@ -83,15 +83,16 @@ public:
 };
 
 // Starting a program from a command line, and waiting for it. A waiting caller asks
-// Has_Ended until it answers true, so that it can keep its windows painted meanwhile.
+// Has_Ended in short slices until it answers true, keeping its windows painted in between.
 class Processes {
 public:
     virtual ~Processes() = default;
     // The new process's id, or 0 when it could not be started.
     virtual qint32 Start(const QString &command_line) = 0;
-    // Whether the process has ended; an ended process is cleaned up. True as well for an id
-    // that names no process this program started and has not yet seen end.
-    virtual bool Has_Ended(qint32 process_id) = 0;
+    // Whether the process has ended, waiting for that at most longest_wait_ms; an ended
+    // process is cleaned up. True as well for an id that names no process this program
+    // started and has not yet seen end.
+    virtual bool Has_Ended(qint32 process_id, int longest_wait_ms) = 0;
     // Ends the process together with every process it started, and cleans it up.
     virtual void Stop(qint32 process_id) = 0;
 };

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,19 +65,25 @@ public:
         return qint32(pid);
     }
 
-    bool Has_Ended(qint32 process_id) override
+    bool Has_Ended(qint32 process_id, int longest_wait_ms) override
     {
         if (!children_.count(process_id))
             return true;
-        int status = 0;
-        pid_t result;
-        do {
-            result = waitpid(process_id, &status, WNOHANG);
-        } while (result < 0 && errno == EINTR);
-        if (result == 0)
+        if (Reaped(process_id))
+            return true;
+        if (longest_wait_ms <= 0)
             return false;
-        children_.erase(process_id);
-        return true;
+        // A process file descriptor wakes us the moment the process ends; kernels without one
+        // get a short nap instead.
+        const int descriptor = int(syscall(SYS_pidfd_open, pid_t(process_id), 0));
+        if (descriptor >= 0) {
+            pollfd ended{descriptor, POLLIN, 0};
+            poll(&ended, 1, longest_wait_ms);
+            close(descriptor);
+        } else {
+            usleep(useconds_t(qMin(longest_wait_ms, 2)) * 1000);
+        }
+        return Reaped(process_id);
     }
 
     void Stop(qint32 process_id) override
@@ -90,6 +98,19 @@ public:
     }
 
 private:
+    bool Reaped(qint32 process_id)
+    {
+        int status = 0;
+        pid_t result;
+        do {
+            result = waitpid(process_id, &status, WNOHANG);
+        } while (result < 0 && errno == EINTR);
+        if (result == 0)
+            return false;
+        children_.erase(process_id);
+        return true;
+    }
+
     // Started and not yet seen to end: only these are ever waited for or stopped.
     std::set<qint32> children_;
 };

@@ -1,0 +1,101 @@
+// Times one test compile of a 10 MB script, with a compiler that does nothing, against the
+// floor of writing the same bytes to a file, and prints the ratio. Run offscreen:
+//   QT_QPA_PLATFORM=offscreen build/release/bench/bench_test_compile
+#include "app/mdi_frm_main.h"
+#include "compile/test_compile.h"
+#include "documents/frm_document.h"
+#include "documents/new_document.h"
+#include "platform/fake_platform.h"
+#include "shared/mod_var.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QByteArray Make_Script(qsizetype bytes)
+{
+    QByteArray script;
+    script.reserve(bytes + 100);
+    int n = 0;
+    while (script.size() < bytes) {
+        script += "Sub OnPlayerEvent" + QByteArray::number(n) + "(Player)\r\n";
+        script += "    Call SendMessage(Player, \"Welcome to the realm, traveller\")\r\n";
+        script += "End Sub\r\n\r\n";
+        ++n;
+    }
+    return script;
+}
+
+// Best of several runs, in microseconds.
+double Time_Us(const std::function<void()> &work, int runs = 7)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    return *std::min_element(samples.begin(), samples.end());
+}
+
+bool Write_File(const QString &name, const QByteArray &bytes, bool executable = false)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir work;
+    const QString old_cwd = QDir::currentPath();
+    if (!work.isValid() || !QDir::setCurrent(work.path()))
+        return 1;
+    // The compiler does nothing; the log and compiled file of an earlier run make it a success.
+    if (!Write_File("VELK.EXE", "#!/bin/sh\nexit 0\n", true) || !Write_File("VELK.INC", "Const A = 1\r\n") ||
+        !Write_File("SCRIPT.LOG", "\r\n") || !Write_File("SCRIPT.BIN", "compiled"))
+        return 1;
+
+    Mod_Var::Reset();
+    auto fakes = platform::Install_Fakes();
+    auto *main_form = new Mdi_Frm_Main;
+    Mod_Var::Main_Form = main_form;
+    main_form->Load();
+    main_form->show();
+    mnu_New_Click();
+    const QByteArray script = Make_Script(10 * 1024 * 1024);
+    main_form->Active_Document()->Set_Text(script);
+
+    const double ours = Time_Us([] { mnu_Test_Click(); });
+    const QByteArray written = [] {
+        QFile file("script.bas");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const double floor = Time_Us([&written] { Write_File("floor.bas", written); });
+    const bool clean = fakes.boxes->shown.isEmpty() && written.size() > script.size();
+
+    std::printf("test compile of a %.1f MB script, compiler doing nothing%s\n", script.size() / 1048576.0,
+                clean ? "" : " (RUN FAILED: a box was shown or script.bas is short)");
+    std::printf("  %-44s %10.1f us  floor %10.1f us  ratio %6.2f\n", "one run against writing script.bas", ours,
+                floor, floor > 0 ? ours / floor : 0.0);
+
+    delete main_form;
+    Mod_Var::Reset();
+    QDir::setCurrent(old_cwd);
+    return clean ? 0 : 1;
+}
