@@ -12,10 +12,10 @@
 namespace {
 
 // "NAME|kind": kind is script, elf, mz, text or dir, or "bat:" followed by the batch's content.
-bool Make_Entry(const QDir &dir, const QString &spec)
+bool Make_Entry(const QDir &dir, const QString &entry)
 {
-    const QString name = spec.section(QLatin1Char('|'), 0, 0);
-    const QString kind = spec.section(QLatin1Char('|'), 1);
+    const QString name = entry.section(QLatin1Char('|'), 0, 0);
+    const QString kind = entry.section(QLatin1Char('|'), 1);
     const QString path = dir.filePath(name);
     if (kind == QLatin1String("dir"))
         return dir.mkdir(name);
