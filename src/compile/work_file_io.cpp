@@ -27,9 +27,12 @@ QByteArray Read_Work_File(const QString &name)
 
 void Write_Work_File(const QString &name, QByteArrayView bytes)
 {
+    // Overwritten in place and then cut to size rather than emptied first: the file system
+    // then has no reason to push the old content to disk before the new one is written.
     QFile file(Work_File_Name(name));
-    Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::ReadWrite))
+        Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !file.resize(bytes.size()))
         throw Failure(file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)

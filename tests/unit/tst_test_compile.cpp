@@ -268,8 +268,9 @@ void Tst_Test_Compile::workFilesByteExact()
 void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
 {
     Write(QStringLiteral("velk.inc"), "A\r\n");
-    Write(QStringLiteral("SCRIPT.BAS"), "old script");
-    Write(QStringLiteral("compile.bat"), "old batch");
+    // Older and longer than what replaces them: nothing of them may remain.
+    Write(QStringLiteral("SCRIPT.BAS"), QByteArray(500, 's'));
+    Write(QStringLiteral("compile.bat"), QByteArray(200, 'b'));
     Write(QStringLiteral("given.log"), "2:Missing End Sub\r\n");
     Fake_Compiler("cat given.log > script.log", QStringLiteral("velk.exe"));
     New_Script("Sub Main\r\n");
