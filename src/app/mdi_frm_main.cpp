@@ -236,6 +236,7 @@ void Mdi_Frm_Main::Load_New_Doc()
         sub->setObjectName(QStringLiteral("Document_Window"));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(Program_Icon());
+        sub->adjustSize();
         Loaded_Forms::Add(document);
         document->Form_Resize();
     });

@@ -88,7 +88,12 @@ Frm_Document::Frm_Document(QWidget *parent)
     rtf_text_->setObjectName(QStringLiteral("rtf_Text"));
     rtf_text_->setAccessibleName(QStringLiteral("Script text"));
     back_color_ = rtf_text_->paper();
-    resize(Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530));
+    resize(sizeHint());
+}
+
+QSize Frm_Document::sizeHint() const
+{
+    return {Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530)};
 }
 
 QMdiSubWindow *Frm_Document::Sub_Window() const

@@ -52,6 +52,9 @@ public:
     // The layout of frame and text box; runs on load and on every resize.
     void Form_Resize();
 
+    // The designed client area, 5565 x 4530 twips.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

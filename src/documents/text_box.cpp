@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -150,16 +151,13 @@ qint32 Text_Box::Display_Line_Of(long position)
     const long first = SendScintilla(SCI_VISIBLEFROMDOCLINE, line);
     if (SendScintilla(SCI_WRAPCOUNT, line) <= 1)
         return qint32(first);
-    // Within a wrapped line, count the sub-lines by their height. The view is scrolled to the
-    // line for the measurement so that the coordinates stay small, and put back before anything
-    // can paint.
-    const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, first);
+    // Within a wrapped line, count the sub-lines by their height. Scintilla measures in single
+    // precision from the top of the view, so far from it the values carry an error of a few
+    // pixels; rounding to whole lines absorbs it.
     const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    const long height = std::max(1L, SendScintilla(SCI_TEXTHEIGHT, line));
-    const long sub = (SendScintilla(SCI_POINTYFROMPOSITION, 0UL, position) -
-                      SendScintilla(SCI_POINTYFROMPOSITION, 0UL, line_start)) / height;
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, top);
+    const double height = double(std::max(1L, SendScintilla(SCI_TEXTHEIGHT, line)));
+    const long sub = std::lround(double(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, position) -
+                                        SendScintilla(SCI_POINTYFROMPOSITION, 0UL, line_start)) / height);
     return qint32(first + sub);
 }
 
@@ -173,12 +171,9 @@ long Text_Box::Display_Line_Start(qint32 display_line)
     const long sub = display_line - first;
     if (sub == 0)
         return line_start;
-    const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, first);
     const long height = std::max(1L, SendScintilla(SCI_TEXTHEIGHT, line));
     const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, line_start) + sub * height + height / 2;
     const long start = SendScintilla(SCI_POSITIONFROMPOINT, 0UL, y);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, top);
     return start;
 }
 

@@ -20,9 +20,10 @@ std::optional<QString> Fake_File_Dialogs::Run(const Dialog_Request &request)
     requests << request;
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> answer = answers.front();
+    const bool chosen = answers.front().has_value();
+    const QString name = answers.front().value_or(QString());
     answers.pop_front();
-    return answer;
+    return chosen ? std::optional<QString>(name) : std::nullopt;
 }
 
 static QString Setting_Key(const QString &application, const QString &section, const QString &key)

@@ -89,6 +89,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "    End If\n"
         "    If Visits > 5 Then SendMessage Player, \"Regular\" Else SendMessage Player, GREETING\n"
         "    If Visits > 6 Then Visits = 6: Else Visits = 0\n"
+        "    If Visits > 7 Then: Visits = 7\n"
         "    For i = 1 To 3: GiveItem Player, i: Next\n"
         "    For Row = 1 To 2\n"
         "        For Col = 1 To 2\n"
@@ -140,7 +141,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "  x = 1\n"
         "  Msg \"it's here\n"
         "End Sub\n") << QByteArray("3:Unterminated string");
-    QTest::newRow("Rem only starts a comment as a statement") << crlf(
+    QTest::newRow("name beginning with Rem is not a comment") << crlf(
         "Sub A\n"
         "  Remaining = 1: For i = 1 To 2\n"
         "End Sub\n") << QByteArray("3:Next expected");
@@ -192,6 +193,12 @@ void TestStandInCompiler::reportsFirstError_data()
         "  If x = 1\n"
         "  End If\n"
         "End Sub\n") << QByteArray("2:Then expected");
+    QTest::newRow("ElseIf without Then") << crlf(
+        "Sub A\n"
+        "  If x = 1 Then\n"
+        "  ElseIf x = 2\n"
+        "  End If\n"
+        "End Sub\n") << QByteArray("3:Then expected");
 
     QTest::newRow("Else outside If") << crlf("Sub A\n  Else\nEnd Sub\n")
                                      << QByteArray("2:Else without If");

@@ -7,7 +7,6 @@
 // Usage: velk_compiler SOURCE ASM BIN LOG   (run in the workspace folder)
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -194,9 +193,9 @@ std::optional<std::vector<Statement>> splitStatements(std::string_view line)
             while (end < line.size() && isWordChar(line[end]))
                 ++end;
             Token word{Token::Word, std::string(line.substr(i, end - i))};
-            // Rem is a statement, not an operator: it only starts a comment
-            // where a statement can begin ("x: Rem", "If x Then Rem").
-            if (word.is("Rem") && (current.empty() || current.back().is("Then")))
+            // Rem is reserved, so outside a string it can only be the comment
+            // statement ("Rem ...", "x = 1: Rem ...", "If x Then Rem ...").
+            if (word.is("Rem"))
                 break;
             current.push_back(std::move(word));
             i = end;

@@ -1,0 +1,103 @@
+# Helpers for the end-to-end tests: start the editor, find its windows, type, look at pixels.
+# Source it from a test script run by run_under_xvfb.sh.
+set -euo pipefail
+
+MAIN_TITLE="VELK IDE by Ulmoth"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if command -v import >/dev/null && [ -n "${WORK:-}" ]; then
+    import -window root "$WORK/failure.png" 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2 || true
+  fi
+  [ -f "$WORK/editor.log" ] && { echo "--- editor output:" >&2; cat "$WORK/editor.log" >&2; }
+  exit 1
+}
+
+# wait_until <seconds> <command...>: polls until the command succeeds.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  for _ in $(seq "$tries"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# find_window <exact title>: prints the id of a visible window with that title.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+# wait_window <exact title> [seconds]: waits for the window and prints its id.
+wait_window() {
+  local title=$1 seconds=${2:-15}
+  wait_until "$seconds" find_window "$title" || fail "no window titled '$title'"
+  find_window "$title"
+}
+
+# The program's visible top-level windows other than the main window (message boxes, dialogs).
+other_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null); do
+    [ "$id" = "$MAIN_WIN" ] && continue
+    # Skip the tiny helper windows Qt keeps; real ones are mapped and have a size.
+    xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"
+  done
+}
+
+# start_editor [folder]: starts the program in the folder (default: $WORK) and waits for the
+# main window; sets EDITOR_PID and MAIN_WIN.
+start_editor() {
+  local folder=${1:-$WORK}
+  (cd "$folder" && exec "$VELK_IDE" >"$WORK/editor.log" 2>&1) &
+  EDITOR_PID=$!
+  MAIN_WIN=$(wait_window "$MAIN_TITLE")
+  focus "$MAIN_WIN"
+}
+
+# focus <window id>: gives the window the keyboard focus (there is no window manager).
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.2
+}
+
+# keys <key...>: presses keys in the focused window, e.g. keys alt+f n
+keys() {
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
+
+# type_text <text>: types text into the focused window.
+type_text() {
+  xdotool type --delay 20 "$1"
+  sleep 0.2
+}
+
+# pixel <x> <y>: the colour of a screen pixel as RRGGBB.
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -oE '#[0-9A-F]{6}' | head -n 1 | tr -d '#'
+}
+
+# window_geometry <id>: prints "x y width height".
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+editor_running() {
+  kill -0 "$EDITOR_PID" 2>/dev/null
+}
+
+# exit_editor: File, Exit; the program must end at once.
+exit_editor() {
+  focus "$MAIN_WIN"
+  keys alt+f e
+  wait_until 10 bash -c "! kill -0 $EDITOR_PID" || fail "the editor did not end on Exit"
+  wait "$EDITOR_PID" 2>/dev/null || true
+}

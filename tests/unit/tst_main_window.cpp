@@ -1,0 +1,206 @@
+// The main window as the user first sees it: captions, states, toolbar, status bar, start-up.
+#include "app/image_list.h"
+#include "app/mdi_frm_main.h"
+#include "app/status_panels.h"
+#include "documents/loaded_forms.h"
+#include "platform/fake_platform.h"
+#include "shared/mod_var.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+
+class Tst_Main_Window : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Mod_Var::Reset();
+        fakes_ = platform::Install_Fakes();
+        main_ = new Mdi_Frm_Main;
+        Mod_Var::Main_Form = main_;
+        main_->Load();
+        main_->show();
+    }
+
+    void cleanup()
+    {
+        delete main_;
+        Mod_Var::Reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void caption_size_and_place_in_the_list()
+    {
+        QCOMPARE(main_->windowTitle(), QStringLiteral("VELK IDE by Ulmoth"));
+        // 11745 x 9030 twips at 15 twips to the pixel.
+        QCOMPARE(main_->size(), QSize(783, 602));
+        QCOMPARE(Loaded_Forms::Count(), 1);
+        QCOMPARE(Loaded_Forms::At(0), main_);
+        QVERIFY(!main_->windowIcon().isNull());
+        QVERIFY(!main_->Active_Document());
+    }
+
+    void menu_tree_with_captions_and_initial_states()
+    {
+        // name | caption | enabled | checked | shortcut; a top-level menu starts with '>'.
+        const QStringList expected = {
+            ">mnu_File|&File", "mnu_New|&New|1|0|", "mnu_Open|&Open...|1|0|", "mnu_Sep0|-|1|0|",
+            "mnu_Close|&Close|1|0|", "mnu_Close_All|&Close All|1|0|",
+            "mnu_Close_All_Without_Save|C&lose All Without Save|1|0|", "mnu_Sep1|-|1|0|",
+            "mnu_Save|S&ave|1|0|", "mnu_Save_As|Save &As...|1|0|", "mnu_Sep2|-|1|0|",
+            "mnu_Files_Opened_Last|&Recent Scripts|0|0|", "mnu_Sep7|-|1|0|", "mnu_Exit|&Exit|1|0|",
+            ">mnu_Edit|&Edit", "mnu_Copy|&Copy|1|0|", "mnu_Cut|&Cut|1|0|", "mnu_Paste|&Paste|1|0|",
+            "mnu_Sep4|-|1|0|", "mnu_Search|&Search|1|0|",
+            ">mnu_View|&View", "mnu_Toolbar|&Toolbar|1|1|", "mnu_Status_Bar|S&tatus bar|1|1|",
+            ">mnu_Compile|&Compile", "mnu_Test|&Test Compile|1|0|F5",
+            ">mnu_Resources|&Resources", "mnu_ScrptingEvents|&Scripting Events|1|0|",
+            "mnu_Toskel|Toskel's Scripting Tutorial|1|0|",
+            ">mnu_Window|&Window", "mnu_View_New|&View New|0|0|", "mnu_Sep5|-|1|0|",
+            "mnu_Cascade|&Cascade|1|0|", "mnu_Horizontal|&Tile Horizontal|1|0|",
+            "mnu_Vertical|&Tile Vertical|1|0|", "mnu_Symbols|&Symbole anordnen|1|0|",
+            ">mnu_Help_Help|&?", "mnu_Help|&Help...|0|0|", "mnu_Sep6|-|1|0|", "mnu_Info|&Info...|1|0|",
+        };
+        QStringList actual;
+        for (QAction *top : main_->menuBar()->actions()) {
+            actual << QStringLiteral(">%1|%2").arg(top->objectName(), top->text());
+            for (QAction *entry : top->menu()->actions()) {
+                actual << QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(entry->objectName(), entry->isSeparator() ? QStringLiteral("-") : entry->text())
+                              .arg(int(entry->isEnabled()))
+                              .arg(int(entry->isChecked()))
+                              .arg(entry->shortcut().toString());
+            }
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void toolbar_items_by_index()
+    {
+        const QStringList tooltips = {"Neu", "Öffnen", "Speichern", "", "Drucken", "",
+                                      "Ausschneiden", "Kopieren", "Einfügen", ""};
+        const QList<QAction *> &items = main_->Toolbar_Items();
+        QCOMPARE(items.size(), 10);
+        for (int i = 0; i < 10; ++i) {
+            QAction *item = items[i];
+            QCOMPARE(item->isSeparator(), tooltips[i].isEmpty());
+            if (item->isSeparator())
+                continue;
+            QCOMPARE(item->toolTip(), tooltips[i]);
+            QVERIFY(item->isEnabled());
+            QVERIFY(item->isVisible());
+            QVERIFY2(!item->icon().isNull(), qPrintable(tooltips[i]));
+        }
+        QCOMPARE(main_->tbToolBar()->height(), 24);
+    }
+
+    void toolbar_new_button_creates_a_document()
+    {
+        main_->Toolbar_Items()[0]->trigger();
+        QVERIFY(main_->Active_Document());
+        // The print button and the separators start nothing.
+        main_->tbToolBar_ButtonClick(5);
+        main_->tbToolBar_ButtonClick(4);
+        QCOMPARE(Loaded_Forms::Count(), 2);
+        QVERIFY(fakes_.boxes->shown.isEmpty());
+    }
+
+    void pictures_are_sixteen_colour_with_grey_background()
+    {
+        QCOMPARE(imlToolbarIcons::Count(), 7);
+        const QStringList keys = {"New", "Open", "Save", "Print", "Cut", "Copy", "Paste"};
+        for (int index = 1; index <= 7; ++index) {
+            QCOMPARE(imlToolbarIcons::Key(index), keys[index - 1]);
+            const QImage raw(QStringLiteral(":/icons/%1.xpm").arg(keys[index - 1].toLower()));
+            QCOMPARE(raw.size(), QSize(16, 16));
+            QSet<QRgb> colours;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    colours.insert(raw.pixel(x, y) & 0xFFFFFF);
+            QVERIFY(colours.size() <= 16);
+            QVERIFY(colours.contains(0xC0C0C0));
+            // The grey is masked out: the corner of each picture is transparent.
+            const QImage shown = imlToolbarIcons::Picture(keys[index - 1]).toImage();
+            QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+        }
+        const QList<QSize> sizes = Program_Icon().availableSizes();
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        QVERIFY(sizes.contains(QSize(16, 16)));
+    }
+
+    void status_bar_panels()
+    {
+        Status_Bar *bar = main_->StatusBar();
+        QCOMPARE(bar->height(), 21);
+        QCOMPARE(bar->Panel(1)->text(), QStringLiteral("EINFG"));
+        QCOMPARE(bar->Panel(2)->text(), QStringLiteral("ROLL"));
+        QCOMPARE(bar->Panel(3)->text(), QStringLiteral("NUM"));
+        // The fake clock stands at 5 March 2007 UTC; the default locale here is C (English).
+        QCOMPARE(bar->Panel(4)->text(), QStringLiteral("5. March 2007"));
+        QVERIFY(bar->Panel(5)->text().isEmpty());
+        for (int panel = 1; panel <= 4; ++panel)
+            QVERIFY(bar->Panel(panel)->width() >= 96);
+        QVERIFY(bar->Panel(5)->width() > bar->Panel(4)->width());
+    }
+
+    void key_state_panels_follow_the_keys()
+    {
+        Status_Bar *bar = main_->StatusBar();
+        QVERIFY(!bar->Panel(1)->isEnabled());
+        QVERIFY(!bar->Panel(3)->isEnabled());
+        fakes_.keys->num_lock = true;
+        fakes_.keys->scroll_lock = true;
+        bar->Refresh_Key_States();
+        QVERIFY(bar->Panel(2)->isEnabled());
+        QVERIFY(bar->Panel(3)->isEnabled());
+
+        main_->activateWindow();
+        QTest::keyClick(main_->windowHandle(), Qt::Key_Insert);
+        QTRY_VERIFY(bar->Panel(1)->isEnabled());
+        QTest::keyClick(main_->windowHandle(), Qt::Key_Insert);
+        QTRY_VERIFY(!bar->Panel(1)->isEnabled());
+    }
+
+    void date_text_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("english") << QDate(2007, 3, 5) << "en_US" << "5. March 2007";
+        QTest::newRow("german") << QDate(2007, 3, 5) << "de_DE" << "5. März 2007";
+        QTest::newRow("two-digit day") << QDate(2026, 12, 17) << "en_GB" << "17. December 2026";
+        QTest::newRow("first of january") << QDate(2000, 1, 1) << "de_DE" << "1. Januar 2000";
+    }
+
+    void date_text()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QCOMPARE(Date_Text(date, QLocale(locale)), expected);
+    }
+
+    void date_panel_uses_the_user_locale_and_the_utc_date()
+    {
+        delete main_;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        fakes_.clock->date = QDate(2007, 3, 5);
+        main_ = new Mdi_Frm_Main;
+        Mod_Var::Main_Form = main_;
+        main_->Load();
+        QCOMPARE(main_->StatusBar()->Panel(4)->text(), QStringLiteral("5. März 2007"));
+    }
+
+private:
+    platform::Fakes fakes_{};
+    Mdi_Frm_Main *main_ = nullptr;
+};
+
+QTEST_MAIN(Tst_Main_Window)
+#include "tst_main_window.moc"
