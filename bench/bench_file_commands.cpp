@@ -8,7 +8,6 @@
 #include "documents/script_file_reader.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
-#include "shared/ansi_text.h"
 #include "shared/mod_var.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -160,11 +159,8 @@ void Print_Open_Steps(Mdi_Frm_Main &main, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    const std::optional<QByteArray> ansi = Read_Script_File(path);
+    const QByteArray utf8 = Read_Script_File(path).value_or(QByteArray());
     const double read_ms = Elapsed_Ms(timer);
-    timer.restart();
-    const QByteArray utf8 = Ansi_To_Utf8(ansi.value_or(QByteArray()));
-    const double convert_ms = Elapsed_Ms(timer);
     main.Load_New_Doc();
     Frm_Document *document = Mod_Var::New_Doc;
     main.Show_Document(document);
@@ -185,9 +181,9 @@ void Print_Open_Steps(Mdi_Frm_Main &main, const QString &path)
         QApplication::processEvents();
         longest_pass_ms = std::max(longest_pass_ms, Elapsed_Ms(timer));
     }
-    std::printf("    steps: read %.1f ms, convert %.1f ms, Set_Text %.1f ms, show %.1f ms; afterwards: "
+    std::printf("    steps: read and convert %.1f ms, Set_Text %.1f ms, show %.1f ms; afterwards: "
                 "typing a character %.1f ms, longest of 50 event loop passes %.1f ms\n",
-                read_ms, convert_ms, set_text_ms, show_ms, type_ms, longest_pass_ms);
+                read_ms, set_text_ms, show_ms, type_ms, longest_pass_ms);
     main.Mdi_Area()->closeAllSubWindows();
     QApplication::processEvents();
 }

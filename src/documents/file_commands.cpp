@@ -6,7 +6,6 @@
 #include "documents/script_file_reader.h"
 #include "documents/write_doc_file.h"
 #include "platform/platform.h"
-#include "shared/ansi_text.h"
 #include "shared/failure_report.h"
 #include "shared/mod_var.h"
 
@@ -96,7 +95,7 @@ void mnu_Open_Click()
         const std::optional<QByteArray> content = Read_Script_File(name);
         if (!content || !document)
             return;
-        document->Set_Text(Ansi_To_Utf8(*content));
+        document->Set_Text(*content);
     } catch (const std::exception &) {
     }
 }

@@ -142,13 +142,8 @@ bool Replacing_File::Commit()
         return false;
     if (::rename(temporary_.constData(), target_.constData()) != 0)
         return false;
+    // The directory is not synced: after a crash either the old or the new file stands there,
+    // complete, which is all the save promises.
     temporary_.clear();
-    // Makes the rename itself durable; the content is already safe, so a failure here changes
-    // nothing for the user.
-    const int directory = ::open(Directory_Of(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "documents/script_file_reader.h"
 
+#include "shared/ansi_text.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -43,14 +45,14 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
 
-    // One byte of room beyond the size lets the read that meets the end find it without growing.
+    // Read in pieces and converted as it comes: the raw file never needs a buffer of its own,
+    // which for a large script costs as much as the reading itself.
+    constexpr qsizetype kPieceSize = qsizetype(1) << 20;
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
     QByteArray content;
-    content.resize(qsizetype(info.st_size) + 1);
-    qsizetype filled = 0;
+    content.reserve(qsizetype(info.st_size) + qsizetype(info.st_size) / 8);
     for (;;) {
-        if (filled == content.size())
-            content.resize(content.size() + qMax<qsizetype>(4096, content.size() / 2));
-        const ssize_t got = ::read(file.Get(), content.data() + filled, size_t(content.size() - filled));
+        const ssize_t got = ::read(file.Get(), piece.data(), size_t(kPieceSize));
         if (got == 0)
             break;
         if (got < 0) {
@@ -58,8 +60,7 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
                 continue;
             return std::nullopt;
         }
-        filled += got;
+        Append_Ansi_As_Utf8(QByteArrayView(piece.constData(), got), content);
     }
-    content.resize(filled);
     return content;
 }

@@ -74,25 +74,29 @@ qsizetype Ascii_Run(const char *data, qsizetype size)
 
 QByteArray Ansi_To_Utf8(QByteArrayView ansi)
 {
+    if (Ascii_Run(ansi.data(), ansi.size()) == ansi.size())
+        return ansi.toByteArray();
+    QByteArray out;
+    Append_Ansi_As_Utf8(ansi, out);
+    return out;
+}
+
+void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out)
+{
     const auto *in = reinterpret_cast<const unsigned char *>(ansi.data());
     const qsizetype size = ansi.size();
-    const qsizetype ascii = Ascii_Run(ansi.data(), size);
-    if (ascii == size)
-        return ansi.toByteArray();
-
-    // Measured first and filled through a pointer: a large script converts in two plain passes
-    // instead of growing the result piece by piece.
+    // Measured first and filled through a pointer: two plain passes instead of growing the
+    // result character by character.
     const Utf8_Table &table = Table();
     qsizetype extra = 0;
-    for (qsizetype i = ascii; i < size; ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         if (in[i] >= 0x80)
             extra += table.length[in[i] - 0x80] - 1;
     }
-    QByteArray out(size + extra, Qt::Uninitialized);
-    char *o = out.data();
-    std::memcpy(o, in, size_t(ascii));
-    o += ascii;
-    for (qsizetype i = ascii; i < size;) {
+    const qsizetype start = out.size();
+    out.resize(start + size + extra);
+    char *o = out.data() + start;
+    for (qsizetype i = 0; i < size;) {
         if (i + 8 <= size) {
             std::uint64_t chunk;
             std::memcpy(&chunk, in + i, 8);
@@ -116,7 +120,6 @@ QByteArray Ansi_To_Utf8(QByteArrayView ansi)
             o[2] = utf8[2];
         o += length;
     }
-    return out;
 }
 
 bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
