@@ -1,5 +1,141 @@
 #include "documents/file_commands.h"
 
-void mnu_Open_Click() {}
-void mnu_Save_Click() {}
-void mnu_Save_As_Click() {}
+#include "app/mdi_frm_main.h"
+#include "documents/frm_document.h"
+#include "documents/loaded_forms.h"
+#include "documents/script_file_reader.h"
+#include "documents/write_doc_file.h"
+#include "platform/platform.h"
+#include "shared/failure_report.h"
+#include "shared/mod_var.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt");
+
+// A name whose tail is shorter than this is not written by Save As.
+constexpr qint32 kShortestTail = 4;
+
+// Read afresh before every dialog; the program never writes it.
+void Read_Active_Dir()
+{
+    Mod_Var::Active_Dir_Value = platform::Sys().settings->Get_Setting(
+        QStringLiteral("Tessivo"), QStringLiteral("Attitudes"), QStringLiteral("Active_Dir"),
+        QStringLiteral("C:\\"));
+}
+
+Common_Dialog &Prepared_Dialog()
+{
+    Read_Active_Dir();
+    Common_Dialog &dialog = Mod_Var::Main_Form->Com_Dialog;
+    dialog.InitDir = Mod_Var::Active_Dir_Value;
+    dialog.Filter = kFileFilter;
+    return dialog;
+}
+
+bool Is_Loaded_Caption(const QString &name)
+{
+    for (qsizetype position = 1; position < Loaded_Forms::Count(); ++position) {
+        if (Loaded_Forms::Caption(position) == name)
+            return true;
+    }
+    return false;
+}
+
+// A failed write leaves the document without a file, so the next Save asks for a name again.
+void Write_Or_Report(Frm_Document *document, const QString &file_name)
+{
+    QPointer<Frm_Document> guard(document);
+    if (Write_Doc_File(*document, file_name, true) == Write_Outcome::Written)
+        return;
+    platform::Sys().boxes->Show({QStringLiteral("Unkown error while saving file ") + file_name,
+                                 platform::Box_Icon::Critical, platform::Box_Buttons::Ok,
+                                 QStringLiteral("File Save Error")});
+    if (guard)
+        guard->File_Name.clear();
+}
+
+} // namespace
+
+void Count_Extension(const QString &file_name)
+{
+    Mod_Var::Ext_Length = 0;
+    for (const QChar character : file_name) {
+        if (character == QLatin1Char('.'))
+            Mod_Var::Ext_Length = 1;
+        else
+            Mod_Var::Ext_Length += 1;
+    }
+}
+
+void mnu_Open_Click()
+{
+    // Every failure of Open ends it without a word; a window it already created stays.
+    try {
+        if (!Mod_Var::Main_Form)
+            return;
+        Common_Dialog &dialog = Prepared_Dialog();
+        if (!dialog.ShowOpen())
+            return;
+        const QString name = dialog.FileName;
+        Mod_Var::Open_File_Name = name;
+        if (Is_Loaded_Caption(name))
+            return;
+        if (name.size() < 3)
+            return;
+        Mod_Var::New_Doc = nullptr;
+        Mod_Var::Main_Form->Load_New_Doc();
+        QPointer<Frm_Document> document = Mod_Var::New_Doc;
+        if (!document)
+            return;
+        Mod_Var::Main_Form->Show_Document(document);
+        document->Set_Caption(name);
+        const std::optional<QByteArray> content = Read_Script_File(name);
+        if (!content || !document)
+            return;
+        document->Set_Text(*content);
+    } catch (const std::exception &) {
+    }
+}
+
+void mnu_Save_Click()
+{
+    Run_Reporting_Failures([] {
+        Frm_Document *document = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+        if (!document)
+            return;
+        if (document->File_Name.isEmpty()) {
+            mnu_Save_As_Click();
+            return;
+        }
+        Write_Or_Report(document, document->File_Name);
+    });
+}
+
+void mnu_Save_As_Click()
+{
+    Run_Reporting_Failures([] {
+        QPointer<Frm_Document> document = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+        if (!document)
+            return;
+        QString name;
+        // Up to the choice of a name, a failure ends Save As without a word.
+        try {
+            Common_Dialog &dialog = Prepared_Dialog();
+            if (!dialog.ShowSave())
+                return;
+            name = dialog.FileName;
+        } catch (const std::exception &) {
+            return;
+        }
+        if (!document)
+            return;
+        document->File_Name = name;
+        Count_Extension(name);
+        if (Mod_Var::Ext_Length < kShortestTail)
+            return;
+        Write_Or_Report(document, name);
+    });
+}

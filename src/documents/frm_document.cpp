@@ -128,15 +128,9 @@ QByteArrayView Frm_Document::Text_View() const
 void Frm_Document::Set_Text(QByteArrayView utf8)
 {
     // Replacing the whole text starts a fresh undo history, with the caret at the start. The
-    // length travels with the bytes, so NUL bytes in a file survive. Scintilla inserts a large
-    // text many times faster with wrapping off; turned back on, it wraps what is on screen at
-    // once and the rest while idle.
+    // length travels with the bytes, so NUL bytes in a file survive.
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, long(QsciScintillaBase::SC_WRAP_NONE));
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()),
-                             utf8.data());
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, long(QsciScintillaBase::SC_WRAP_WORD));
+    rtf_text_->Replace_All(utf8);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);

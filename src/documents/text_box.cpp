@@ -51,6 +51,9 @@ Text_Box::Text_Box(QWidget *parent)
     font.setPointSizeF(14.25);
     setFont(font);
     setWrapMode(WrapWord);
+    // QScintilla keeps the layout of every line once wrapping is on: several hundred megabytes
+    // for a large script, with no gain in speed. The lines on screen are enough.
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
     setEolMode(EolWindows);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     SendScintilla(SCI_SETVSCROLLBAR, 1L);
@@ -82,6 +85,20 @@ void Text_Box::focusOutEvent(QFocusEvent *event)
 {
     SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(event);
+}
+
+// With wrapping on, Scintilla wraps every line of an inserted text at once, seconds for a large
+// script; switched off for the insertion, the visible lines wrap when painted and the rest while
+// idle. The character index is cheaper built once for the whole text than kept up line by line.
+void Text_Box::Replace_All(QByteArrayView utf8)
+{
+    const long wrap_mode = SendScintilla(SCI_GETWRAPMODE);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
+    SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
 }
 
 qint32 Text_Box::Length_In_Characters() const

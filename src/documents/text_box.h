@@ -13,6 +13,9 @@ class Text_Box : public QsciScintilla {
 public:
     explicit Text_Box(QWidget *parent = nullptr);
 
+    // Replaces the whole text in one insertion, as fast as a large script needs.
+    void Replace_All(QByteArrayView utf8);
+
     qint32 Length_In_Characters() const;
     // Byte position of a character offset; offsets past the end give the end.
     long Position_Of(qint32 offset) const;

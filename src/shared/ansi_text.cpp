@@ -74,41 +74,81 @@ qsizetype Ascii_Run(const char *data, qsizetype size)
 
 QByteArray Ansi_To_Utf8(QByteArrayView ansi)
 {
-    const char *data = ansi.data();
-    const qsizetype size = ansi.size();
-    const qsizetype ascii = Ascii_Run(data, size);
-    if (ascii == size)
+    if (Ascii_Run(ansi.data(), ansi.size()) == ansi.size())
         return ansi.toByteArray();
-
-    const Utf8_Table &table = Table();
     QByteArray out;
-    out.reserve(size + (size - ascii) * 2);
-    out.append(data, ascii);
-    for (qsizetype i = ascii; i < size;) {
-        const qsizetype run = Ascii_Run(data + i, size - i);
-        out.append(data + i, run);
-        i += run;
-        if (i < size) {
-            const int high = static_cast<unsigned char>(data[i]) - 0x80;
-            out.append(table.bytes[high].data(), table.length[high]);
-            ++i;
-        }
-    }
+    Append_Ansi_As_Utf8(ansi, out);
     return out;
+}
+
+void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(ansi.data());
+    const qsizetype size = ansi.size();
+    // Measured first and filled through a pointer: two plain passes instead of growing the
+    // result character by character.
+    const Utf8_Table &table = Table();
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] >= 0x80)
+            extra += table.length[in[i] - 0x80] - 1;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size + extra);
+    char *o = out.data() + start;
+    for (qsizetype i = 0; i < size;) {
+        if (i + 8 <= size) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, in + i, 8);
+            if (!(chunk & 0x8080808080808080ULL)) {
+                std::memcpy(o, &chunk, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char byte = in[i++];
+        if (byte < 0x80) {
+            *o++ = char(byte);
+            continue;
+        }
+        const auto &utf8 = table.bytes[byte - 0x80];
+        const int length = table.length[byte - 0x80];
+        o[0] = utf8[0];
+        o[1] = utf8[1];
+        if (length == 3)
+            o[2] = utf8[2];
+        o += length;
+    }
 }
 
 bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
     const qsizetype size = utf8.size();
-    out.reserve(out.size() + size);
+    // The code page never needs more bytes than UTF-8 does, so the room is made once and filled
+    // through a pointer.
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *const first = out.data();
+    char *o = first + start;
     for (qsizetype i = 0; i < size;) {
-        const qsizetype run = Ascii_Run(utf8.data() + i, size - i);
-        out.append(utf8.data() + i, run);
-        i += run;
-        if (i >= size)
-            break;
-        const unsigned char lead = data[i];
+        if (i + 8 <= size) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, in + i, 8);
+            if (!(chunk & 0x8080808080808080ULL)) {
+                std::memcpy(o, &chunk, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            *o++ = char(lead);
+            ++i;
+            continue;
+        }
         char32_t cp;
         int extra;
         if (lead >= 0xC2 && lead <= 0xDF) {
@@ -123,7 +163,7 @@ bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
         if (i + extra >= size)
             return false;
         for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = data[i + k];
+            const unsigned char next = in[i + k];
             if ((next & 0xC0) != 0x80)
                 return false;
             cp = (cp << 6) | (next & 0x3F);
@@ -131,9 +171,10 @@ bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
         const int byte = Ansi_Byte_Of(cp);
         if (byte < 0)
             return false;
-        out.append(char(byte));
+        *o++ = char(byte);
         i += 1 + extra;
     }
+    out.resize(o - first);
     return true;
 }
 

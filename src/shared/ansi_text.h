@@ -11,6 +11,8 @@
 #include <optional>
 
 QByteArray Ansi_To_Utf8(QByteArrayView ansi);
+// The same, appending to an existing buffer, so that a file can be converted piece by piece.
+void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out);
 
 // No value when the text holds a character that the code page cannot hold (or is not UTF-8):
 // such a text is never written as something else.

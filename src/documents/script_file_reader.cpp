@@ -1,0 +1,66 @@
+#include "documents/script_file_reader.h"
+
+#include "shared/ansi_text.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::optional<QByteArray> Read_Script_File(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return std::nullopt;
+    // Look before opening: opening some devices has effects of its own.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    // Without O_NONBLOCK a named pipe put in the file's place meanwhile would block the open.
+    const Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return std::nullopt;
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+
+    // Read in pieces and converted as it comes: the raw file never needs a buffer of its own,
+    // which for a large script costs as much as the reading itself.
+    constexpr qsizetype kPieceSize = qsizetype(1) << 20;
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    QByteArray content;
+    content.reserve(qsizetype(info.st_size) + qsizetype(info.st_size) / 8);
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), piece.data(), size_t(kPieceSize));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        Append_Ansi_As_Utf8(QByteArrayView(piece.constData(), got), content);
+    }
+    return content;
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Save As and Open through the real file dialog: a typed script lands on disk as its text plus
+# CR LF; a name with a two-letter tail writes nothing; a file opened again shows its text (read
+# back by saving it under a second name); every byte value survives Open and Save; a read-only
+# file gives the save error and stays as it was.
+source "$E2E_DIR/lib.sh"
+
+# window_gone <title>: true once no visible window has that title.
+window_gone() {
+  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+# choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
+choose_in_dialog() {
+  local dialog
+  dialog=$(wait_window "$1")
+  focus "$dialog"
+  keys ctrl+a
+  type_text "$2"
+  keys Return
+  wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
+  sleep 0.5
+}
+
+# File, Save As: two entries share the access key "a"; the second press reaches Save As.
+save_as() {
+  focus "$MAIN_WIN"
+  keys alt+f a a Return
+  choose_in_dialog "Save As" "$1"
+}
+
+open_file() {
+  focus "$MAIN_WIN"
+  keys alt+f o
+  choose_in_dialog "Open" "$1"
+}
+
+# same_bytes <file> <printf format>: the file holds exactly those bytes.
+same_bytes() {
+  cmp -s "$1" <(printf "$2")
+}
+
+# The settings store holds no directory, so the dialogs start in the working directory.
+start_editor "$WORK"
+
+keys alt+f n
+type_text "Sub OnJoin(Player)"
+keys Return
+type_text "End Sub"
+save_as "x.bas"
+wait_until 5 test -f "$WORK/x.bas" || fail "Save As wrote no x.bas"
+same_bytes "$WORK/x.bas" 'Sub OnJoin(Player)\r\nEnd Sub\r\n' \
+  || fail "x.bas holds $(od -c "$WORK/x.bas" | head -n 5)"
+
+save_as "y.bs"
+[ ! -e "$WORK/y.bs" ] || fail "a name with a two-letter tail was written"
+[ -z "$(other_windows)" ] || fail "a refused name showed a window"
+
+open_file "x.bas"
+save_as "copy.bas"
+wait_until 5 test -f "$WORK/copy.bas" || fail "the opened file could not be saved under a second name"
+same_bytes "$WORK/copy.bas" 'Sub OnJoin(Player)\r\nEnd Sub\r\n\r\n' \
+  || fail "x.bas opened again shows $(od -c "$WORK/copy.bas" | head -n 5)"
+
+python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)))' >"$WORK/bytes.bas"
+cp "$WORK/bytes.bas" "$WORK/bytes.orig"
+open_file "bytes.bas"
+save_as "bytes.bas"
+cmp -s "$WORK/bytes.bas" <(cat "$WORK/bytes.orig"; printf '\r\n') \
+  || fail "the 256 byte values came back as $(od -An -tx1 "$WORK/bytes.bas" | head -n 20)"
+
+printf 'old\r\n' >"$WORK/ro.bas"
+chmod 444 "$WORK/ro.bas"
+save_as "ro.bas"
+box=$(wait_window "File Save Error" 10)
+same_bytes "$WORK/ro.bas" 'old\r\n' || fail "the read-only file was changed"
+focus "$box"
+keys Return
+wait_until 10 window_gone "File Save Error" || fail "the save error did not close"
+
+exit_editor
+echo "save and open: ok"

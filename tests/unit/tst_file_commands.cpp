@@ -1,0 +1,516 @@
+// Open, Save and Save As against real files in a scratch directory, with the file dialog and the
+// settings store replaced by fakes that answer from a queue.
+
+#include "app/mdi_frm_main.h"
+#include "documents/file_commands.h"
+#include "documents/frm_document.h"
+#include "documents/loaded_forms.h"
+#include "documents/new_document.h"
+#include "platform/fake_platform.h"
+#include "shared/mod_var.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Read_File(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool Write_File(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray All_Byte_Values()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(char(value));
+    return bytes;
+}
+
+// Opens a named pipe for writing as soon as anyone reads it, and feeds it a text. An Open that
+// blocked on the pipe is set free by it and then shows that text, so the fault shows as a wrong
+// text instead of a hung test.
+class Pipe_Feeder {
+public:
+    explicit Pipe_Feeder(const QByteArray &path)
+        : thread_([this, path] {
+            while (!stop_) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    [[maybe_unused]] const ssize_t written = ::write(fd, "blocked", 7);
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        })
+    {
+    }
+    ~Pipe_Feeder()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+class Tst_File_Commands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void Open_Shows_File_Content_data();
+    void Open_Shows_File_Content();
+    void Open_Of_A_Loaded_Caption_data();
+    void Open_Of_A_Loaded_Caption();
+    void Open_Ends_Without_A_Window_data();
+    void Open_Ends_Without_A_Window();
+    void Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data();
+    void Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window();
+    void Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Name();
+
+    void Count_Extension_Measures_The_Tail_data();
+    void Count_Extension_Measures_The_Tail();
+    void Save_As_Writes_Names_With_A_Long_Enough_Tail_data();
+    void Save_As_Writes_Names_With_A_Long_Enough_Tail();
+    void Save_After_A_Refused_Save_As_Writes_Without_Asking();
+    void Save_Without_A_Document_Does_Nothing();
+    void Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_Line_Break_Each_Time();
+    void Empty_Document_Writes_A_Line_Break();
+    void Two_Documents_Save_To_Their_Own_Files();
+    void Every_Byte_Value_Survives_Open_And_Save();
+    void Failed_Write_Reports_And_Keeps_The_Old_File_data();
+    void Failed_Write_Reports_And_Keeps_The_Old_File();
+    void Replacing_A_File_Keeps_Its_Permissions_And_Links();
+
+private:
+    QString Path(const QString &name) const { return dir_->filePath(name); }
+    Frm_Document *New_Script(const QByteArray &utf8);
+    Frm_Document *Open(const QString &name);
+    qsizetype Document_Count() const { return main_->Mdi_Area()->subWindowList().size(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    platform::Fakes fakes_{};
+    Mdi_Frm_Main *main_ = nullptr;
+};
+
+void Tst_File_Commands::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    Mod_Var::Reset();
+    fakes_ = platform::Install_Fakes();
+    main_ = new Mdi_Frm_Main;
+    Mod_Var::Main_Form = main_;
+    main_->Load();
+    main_->show();
+}
+
+void Tst_File_Commands::cleanup()
+{
+    delete main_;
+    main_ = nullptr;
+    Mod_Var::Reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    dir_.reset();
+}
+
+Frm_Document *Tst_File_Commands::New_Script(const QByteArray &utf8)
+{
+    mnu_New_Click();
+    Frm_Document *document = main_->Active_Document();
+    if (document)
+        document->Set_Text(utf8);
+    return document;
+}
+
+Frm_Document *Tst_File_Commands::Open(const QString &name)
+{
+    fakes_.dialogs->answers.push_back(name);
+    mnu_Open_Click();
+    return main_->Active_Document();
+}
+
+void Tst_File_Commands::Open_Shows_File_Content_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+    QTest::newRow("lines with commas and quotes")
+        << QByteArray("Sub Main()\r\n  Say \"Hello, world\", 1, \"\"\r\nEnd Sub\r\n")
+        << QByteArray("Sub Main()\r\n  Say \"Hello, world\", 1, \"\"\r\nEnd Sub\r\n");
+    QTest::newRow("lone line feeds, carriage returns and NUL kept")
+        << QByteArray("a\nb\rc\0d", 7) << QByteArray("a\nb\rc\0d", 7);
+    QTest::newRow("code page characters")
+        << QByteArray("Gr\xfc\xdf \x80 \x93x\x94") << QByteArray("Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
+}
+
+void Tst_File_Commands::Open_Shows_File_Content()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    const QString name = Path(QStringLiteral("script.bas"));
+    QVERIFY(Write_File(name, file));
+
+    Frm_Document *document = Open(name);
+
+    QVERIFY(document);
+    QCOMPARE(document->Caption(), name);
+    QCOMPARE(document->Text(), text);
+    QVERIFY(document->File_Name.isEmpty());
+    QCOMPARE(document->SelStart(), 0);
+    QCOMPARE(Mod_Var::Open_File_Name, name);
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Open_Of_A_Loaded_Caption_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("new_windows");
+    QTest::newRow("same name opens nothing") << "Scripts/a.txt" << "Scripts/a.txt" << 0;
+    QTest::newRow("name differing in case opens a second window") << "Scripts/a.txt" << "scripts/A.txt" << 1;
+}
+
+void Tst_File_Commands::Open_Of_A_Loaded_Caption()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, chosen);
+    QFETCH(int, new_windows);
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("Scripts")));
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("scripts")));
+    QVERIFY(Write_File(Path(loaded), "loaded"));
+    QVERIFY(Write_File(Path(chosen), "chosen"));
+    Frm_Document *first = Open(Path(loaded));
+    QVERIFY(first);
+    Frm_Document *other = New_Script("other");
+    const qsizetype before = Document_Count();
+
+    Frm_Document *active = Open(Path(chosen));
+
+    QCOMPARE(Document_Count(), before + new_windows);
+    QCOMPARE(active == other, new_windows == 0);
+    QCOMPARE(active->Caption(), new_windows ? Path(chosen) : QStringLiteral("Script 1"));
+    QCOMPARE(Mod_Var::Open_File_Name, Path(chosen));
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Open_Ends_Without_A_Window_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("open_file_name");
+    QTest::newRow("cancelled") << std::optional<QString>() << QStringLiteral("earlier");
+    QTest::newRow("name of two characters") << std::optional<QString>(QStringLiteral("ab")) << QStringLiteral("ab");
+}
+
+void Tst_File_Commands::Open_Ends_Without_A_Window()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, open_file_name);
+    Mod_Var::Open_File_Name = QStringLiteral("earlier");
+    fakes_.dialogs->answers.push_back(answer);
+
+    mnu_Open_Click();
+
+    QCOMPARE(Document_Count(), 0);
+    QCOMPARE(Mod_Var::Open_File_Name, open_file_name);
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
+{
+    QFETCH(QString, kind);
+    const QString name = Path(QStringLiteral("target.bas"));
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("target.bas")));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+    std::optional<Pipe_Feeder> feeder;
+    if (kind == QLatin1String("pipe"))
+        feeder.emplace(QFile::encodeName(name));
+
+    Frm_Document *document = Open(name);
+
+    feeder.reset();
+    QVERIFY(document);
+    QCOMPARE(Document_Count(), 1);
+    QCOMPARE(document->Caption(), name);
+    QCOMPARE(document->Text(), QByteArray());
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Name()
+{
+    const QString first = Path(QStringLiteral("first.bas"));
+    QVERIFY(Write_File(first, "x"));
+    Open(first);
+    fakes_.settings->Set(QStringLiteral("Tessivo"), QStringLiteral("Attitudes"), QStringLiteral("Active_Dir"),
+                         dir_->path());
+    fakes_.dialogs->answers.push_back(std::nullopt);
+    mnu_Save_As_Click();
+
+    QCOMPARE(fakes_.dialogs->requests.size(), 2);
+    const platform::Dialog_Request &open = fakes_.dialogs->requests[0];
+    const platform::Dialog_Request &save = fakes_.dialogs->requests[1];
+    QCOMPARE(open.mode, platform::Dialog_Mode::Open);
+    QCOMPARE(open.init_dir, QStringLiteral("C:\\"));
+    QCOMPARE(open.filter, QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt"));
+    QCOMPARE(save.mode, platform::Dialog_Mode::Save);
+    QCOMPARE(save.init_dir, dir_->path());
+    QCOMPARE(save.filter, open.filter);
+    QCOMPARE(save.file_name, first);
+    QCOMPARE(Mod_Var::Active_Dir_Value, dir_->path());
+    QCOMPARE(fakes_.settings->reads, 2);
+    QVERIFY(main_->Active_Document()->File_Name.isEmpty());
+}
+
+void Tst_File_Commands::Count_Extension_Measures_The_Tail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("length");
+    QTest::newRow("tail .bas") << "C:\\s\\test.bas" << 4;
+    QTest::newRow("no dot: the whole name") << "C:\\s\\test" << 9;
+    QTest::newRow("tail .c") << "C:\\s\\test.c" << 2;
+    QTest::newRow("ending in a dot") << "C:\\s\\test." << 1;
+    QTest::newRow("dot in a directory name") << "C:\\s.d\\test" << 7;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void Tst_File_Commands::Count_Extension_Measures_The_Tail()
+{
+    QFETCH(QString, name);
+    QFETCH(int, length);
+    Mod_Var::Ext_Length = 99;
+    Count_Extension(name);
+    QCOMPARE(Mod_Var::Ext_Length, length);
+}
+
+void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("tail .bas") << "s/test.bas" << true;
+    QTest::newRow("no dot") << "s/test" << true;
+    QTest::newRow("tail .c") << "s/test.c" << false;
+    QTest::newRow("ending in a dot") << "s/test." << false;
+    QTest::newRow("dot in a directory name") << "s.d/test" << true;
+}
+
+void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("s")));
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("s.d")));
+    Frm_Document *document = New_Script("Sub Main()\r\nEnd Sub");
+    // An earlier Save As under another name must not change the outcome.
+    const QString earlier = Path(written ? QStringLiteral("s/x.c") : QStringLiteral("s/earlier.bas"));
+    fakes_.dialogs->answers.push_back(earlier);
+    mnu_Save_As_Click();
+    fakes_.dialogs->answers.push_back(Path(name));
+
+    mnu_Save_As_Click();
+
+    QCOMPARE(QFileInfo::exists(Path(name)), written);
+    if (written)
+        QCOMPARE(Read_File(Path(name)), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
+    QCOMPARE(document->File_Name, Path(name));
+    QCOMPARE(document->Caption(), QStringLiteral("Script 1"));
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
+{
+    const QString name = Path(QStringLiteral("test.c"));
+    New_Script("text");
+    fakes_.dialogs->answers.push_back(name);
+    mnu_Save_As_Click();
+    QVERIFY(!QFileInfo::exists(name));
+
+    mnu_Save_Click();
+
+    QCOMPARE(fakes_.dialogs->requests.size(), 1);
+    QCOMPARE(Read_File(name), QByteArray("text\r\n"));
+}
+
+void Tst_File_Commands::Save_Without_A_Document_Does_Nothing()
+{
+    main_->tbToolBar_ButtonClick(3);
+    mnu_Save_As_Click();
+    QVERIFY(fakes_.dialogs->requests.isEmpty());
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QCOMPARE(fakes_.settings->reads, 0);
+}
+
+void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_Line_Break_Each_Time()
+{
+    const QString name = Path(QStringLiteral("script.bas"));
+    QVERIFY(Write_File(name, "Sub Main()\r\nEnd Sub"));
+    Frm_Document *document = Open(name);
+    fakes_.dialogs->answers.push_back(name);
+
+    main_->tbToolBar_ButtonClick(3);
+
+    QCOMPARE(fakes_.dialogs->requests.size(), 2);
+    QCOMPARE(fakes_.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
+    QCOMPARE(document->File_Name, name);
+    QCOMPARE(document->Caption(), name);
+    QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
+
+    main_->Mdi_Area()->closeAllSubWindows();
+    Open(name);
+    fakes_.dialogs->answers.push_back(name);
+    mnu_Save_Click();
+
+    QCOMPARE(fakes_.dialogs->requests.size(), 4);
+    QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n\r\n"));
+}
+
+void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
+{
+    const QString name = Path(QStringLiteral("empty.bas"));
+    New_Script("");
+    fakes_.dialogs->answers.push_back(name);
+    mnu_Save_Click();
+    QCOMPARE(Read_File(name), QByteArray("\r\n"));
+}
+
+void Tst_File_Commands::Two_Documents_Save_To_Their_Own_Files()
+{
+    Frm_Document *first = New_Script("one");
+    fakes_.dialogs->answers.push_back(Path(QStringLiteral("one.bas")));
+    mnu_Save_As_Click();
+    Frm_Document *second = New_Script("two");
+    fakes_.dialogs->answers.push_back(Path(QStringLiteral("two.bas")));
+    mnu_Save_As_Click();
+    first->Set_Text("one changed");
+    second->Set_Text("two changed");
+
+    main_->Show_Document(first);
+    mnu_Save_Click();
+    main_->Show_Document(second);
+    mnu_Save_Click();
+
+    QCOMPARE(fakes_.dialogs->requests.size(), 2);
+    QCOMPARE(Read_File(Path(QStringLiteral("one.bas"))), QByteArray("one changed\r\n"));
+    QCOMPARE(Read_File(Path(QStringLiteral("two.bas"))), QByteArray("two changed\r\n"));
+}
+
+void Tst_File_Commands::Every_Byte_Value_Survives_Open_And_Save()
+{
+    const QString name = Path(QStringLiteral("bytes.bas"));
+    QVERIFY(Write_File(name, All_Byte_Values()));
+    Frm_Document *document = Open(name);
+    QVERIFY(document);
+    fakes_.dialogs->answers.push_back(name);
+
+    mnu_Save_Click();
+
+    QCOMPARE(Read_File(name), All_Byte_Values() + "\r\n");
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("read-only file") << "read-only" << QByteArray("new");
+    QTest::newRow("character outside the code page") << "plain" << QByteArray("new \xe2\x86\x92 text");
+    QTest::newRow("character outside the code page past the first megabyte")
+        << "plain" << QByteArray(3 << 20, 'x') + "\xf0\x9f\x98\x80";
+    QTest::newRow("directory in the file's place") << "directory" << QByteArray("new");
+    QTest::newRow("folder that does not exist") << "no folder" << QByteArray("new");
+}
+
+void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+    QString name = Path(QStringLiteral("old.bas"));
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("old.bas")));
+    else if (kind == QLatin1String("no folder"))
+        name = Path(QStringLiteral("missing/old.bas"));
+    else
+        QVERIFY(Write_File(name, "old content\r\n"));
+    if (kind == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QStringList entries_before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    Frm_Document *document = New_Script(text);
+    fakes_.dialogs->answers.push_back(name);
+
+    mnu_Save_As_Click();
+
+    QCOMPARE(fakes_.boxes->shown.size(), 1);
+    const platform::Box_Request &box = fakes_.boxes->shown[0];
+    QCOMPARE(box.text, QStringLiteral("Unkown error while saving file ") + name);
+    QCOMPARE(box.icon, platform::Box_Icon::Critical);
+    QCOMPARE(box.buttons, platform::Box_Buttons::Ok);
+    QCOMPARE(box.title, std::optional<QString>(QStringLiteral("File Save Error")));
+    QVERIFY(document->File_Name.isEmpty());
+    if (kind == QLatin1String("read-only") || kind == QLatin1String("plain"))
+        QCOMPARE(Read_File(name), QByteArray("old content\r\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
+
+    fakes_.dialogs->answers.push_back(std::nullopt);
+    mnu_Save_Click();
+    QCOMPARE(fakes_.dialogs->requests.size(), 2);
+    QCOMPARE(fakes_.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
+}
+
+void Tst_File_Commands::Replacing_A_File_Keeps_Its_Permissions_And_Links()
+{
+    const QString real = Path(QStringLiteral("real.bas"));
+    const QString link = Path(QStringLiteral("link.bas"));
+    QVERIFY(Write_File(real, "old"));
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    QVERIFY(QFile::link(real, link));
+    New_Script("new");
+    fakes_.dialogs->answers.push_back(link);
+
+    mnu_Save_As_Click();
+
+    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(Read_File(real), QByteArray("new\r\n"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, 0640u);
+}
+
+QTEST_MAIN(Tst_File_Commands)
+#include "tst_file_commands.moc"

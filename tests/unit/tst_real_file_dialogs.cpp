@@ -1,0 +1,148 @@
+// The real file dialog, shown offscreen and looked at while it is open: where it starts, what
+// its filter shows, which name it offers, and that choosing an existing file asks nothing more.
+
+#include "platform/real_parts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class Tst_Real_File_Dialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void Dialog_Starts_In_The_Initial_Directory_data();
+    void Dialog_Starts_In_The_Initial_Directory();
+    void Filter_Shows_Its_Descriptions();
+    void Last_Name_Is_Offered_Again();
+    void Existing_File_Is_Chosen_Without_A_Question();
+
+private:
+    // Runs the dialog; the inspection runs once it is open and must close it.
+    std::optional<QString> Run_And_Inspect(const platform::Dialog_Request &request,
+                                           const std::function<void(QFileDialog *)> &inspect);
+};
+
+std::optional<QString> Tst_Real_File_Dialogs::Run_And_Inspect(const platform::Dialog_Request &request,
+                                                              const std::function<void(QFileDialog *)> &inspect)
+{
+    QTimer::singleShot(0, this, [inspect] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QWidget *other = QApplication::activeModalWidget();
+            if (other)
+                other->close();
+            return;
+        }
+        inspect(dialog);
+    });
+    return platform::Make_Real_File_Dialogs()->Run(request);
+}
+
+void Tst_Real_File_Dialogs::cleanup()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QFileDialog *>(window) && !qobject_cast<QMessageBox *>(window));
+}
+
+void Tst_Real_File_Dialogs::Dialog_Starts_In_The_Initial_Directory_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("existing directory") << true;
+    QTest::newRow("missing directory: the working directory") << false;
+}
+
+void Tst_Real_File_Dialogs::Dialog_Starts_In_The_Initial_Directory()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    platform::Dialog_Request request;
+    request.mode = platform::Dialog_Mode::Open;
+    request.init_dir = exists ? dir.path() : QStringLiteral("C:\\");
+    request.filter = QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt");
+    QString shown;
+    const std::optional<QString> chosen = Run_And_Inspect(request, [&shown](QFileDialog *dialog) {
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QVERIFY(!chosen);
+    QCOMPARE(shown, exists ? QDir(dir.path()).absolutePath() : QDir::currentPath());
+}
+
+void Tst_Real_File_Dialogs::Filter_Shows_Its_Descriptions()
+{
+    platform::Dialog_Request request;
+    request.filter = QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt");
+    QStringList filters;
+    QStringList shown;
+    Run_And_Inspect(request, [&](QFileDialog *dialog) {
+        filters = dialog->nameFilters();
+        if (auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+        }
+        dialog->reject();
+    });
+    // "*.*" lists every file here too, those without a dot in their name as well.
+    QCOMPARE(filters, QStringList({"All Types (*.*) (*)", "Text Files (*.txt) (*.txt)"}));
+    QCOMPARE(shown, QStringList({"All Types (*.*)", "Text Files (*.txt)"}));
+}
+
+void Tst_Real_File_Dialogs::Last_Name_Is_Offered_Again()
+{
+    QTemporaryDir dir;
+    platform::Dialog_Request request;
+    request.mode = platform::Dialog_Mode::Save;
+    request.init_dir = dir.path();
+    request.file_name = dir.filePath(QStringLiteral("last.bas"));
+    QString offered;
+    const std::optional<QString> chosen = Run_And_Inspect(request, [&offered](QFileDialog *dialog) {
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            offered = edit->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QCOMPARE(offered, QStringLiteral("last.bas"));
+    QCOMPARE(chosen, std::optional<QString>(dir.filePath(QStringLiteral("last.bas"))));
+}
+
+void Tst_Real_File_Dialogs::Existing_File_Is_Chosen_Without_A_Question()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("existing.bas"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::Dialog_Request request;
+    request.mode = platform::Dialog_Mode::Save;
+    request.init_dir = dir.path();
+    bool asked = false;
+    const std::optional<QString> chosen = Run_And_Inspect(request, [&asked, this](QFileDialog *dialog) {
+        // A question would open over the dialog; answer it so the test ends, and note it.
+        QTimer::singleShot(0, this, [&asked] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->reject();
+            }
+        });
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(QStringLiteral("existing.bas"));
+        static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QVERIFY(!asked);
+    QCOMPARE(chosen, std::optional<QString>(existing));
+}
+
+QTEST_MAIN(Tst_Real_File_Dialogs)
+#include "tst_real_file_dialogs.moc"
