@@ -8,6 +8,8 @@
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
+#include "bench_support.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -20,36 +22,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Make_Script(qsizetype bytes, bool non_ascii)
-{
-    QByteArray script;
-    script.reserve(bytes + 100);
-    int n = 0;
-    while (script.size() < bytes) {
-        script += "Sub OnPlayerEvent" + QByteArray::number(n) + "(Player)\r\n";
-        script += "    Call SendMessage(Player, \"Welcome to the realm, traveller\")\r\n";
-        script += "    If Player.Level > 10 Then Call GiveItem(Player, 42)\r\n";
-        script += "End Sub\r\n\r\n";
-        ++n;
-    }
-    if (non_ascii)
-        script.replace(0, 9, "Süß € é ");
-    return script;
-}
-
-// Best of several runs, in microseconds.
-double Time_Us(const std::function<void()> &work, int runs = 5)
-{
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    return *std::min_element(samples.begin(), samples.end());
-}
 
 void Report(const char *what, double ours, double floor)
 {

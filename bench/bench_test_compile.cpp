@@ -1,6 +1,8 @@
 // Times one test compile of a 10 MB script, with a compiler that does nothing, against the
 // floor of writing the same bytes to a file, and prints the ratio. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_test_compile
+#include "bench_support.h"
+
 #include "app/mdi_frm_main.h"
 #include "compile/test_compile.h"
 #include "documents/frm_document.h"
@@ -20,33 +22,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Make_Script(qsizetype bytes)
-{
-    QByteArray script;
-    script.reserve(bytes + 100);
-    int n = 0;
-    while (script.size() < bytes) {
-        script += "Sub OnPlayerEvent" + QByteArray::number(n) + "(Player)\r\n";
-        script += "    Call SendMessage(Player, \"Welcome to the realm, traveller\")\r\n";
-        script += "End Sub\r\n\r\n";
-        ++n;
-    }
-    return script;
-}
-
-// Best of several runs, in microseconds.
-double Time_Us(const std::function<void()> &work, int runs = 7)
-{
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    return *std::min_element(samples.begin(), samples.end());
-}
 
 bool Write_File(const QString &name, const QByteArray &bytes, bool executable = false)
 {
@@ -81,12 +56,12 @@ int main(int argc, char **argv)
     const QByteArray script = Make_Script(10 * 1024 * 1024);
     main_form->Active_Document()->Set_Text(script);
 
-    const double ours = Time_Us([] { mnu_Test_Click(); });
+    const double ours = Time_Us([] { mnu_Test_Click(); }, 7);
     const QByteArray written = [] {
         QFile file("script.bas");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    const double floor = Time_Us([&written] { Write_File("floor.bas", written); });
+    const double floor = Time_Us([&written] { Write_File("floor.bas", written); }, 7);
     const bool clean = fakes.boxes->shown.isEmpty() && written.size() > script.size();
 
     std::printf("test compile of a %.1f MB script, compiler doing nothing%s\n", script.size() / 1048576.0,

@@ -1,6 +1,7 @@
 #include "platform/real_command_line.h"
 
 #include "shared/ansi_text.h"
+#include "shared/name_match.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,6 @@ namespace {
 
 // A batch file that runs another batch file hands control to it; a loop of them must end.
 constexpr int kMaxBatchDepth = 8;
-
-// The entry of a directory matching a name without regard to case; the exact spelling wins.
-std::optional<QString> Match_In(const QStringList &entries, const QString &name)
-{
-    std::optional<QString> found;
-    for (const QString &entry : entries) {
-        if (entry == name)
-            return entry;
-        if (!found && entry.compare(name, Qt::CaseInsensitive) == 0)
-            found = entry;
-    }
-    return found;
-}
 
 std::optional<QString> Find_Program(QString name)
 {
@@ -48,7 +36,7 @@ std::optional<QString> Find_Program(QString name)
         const QDir dir(directory);
         const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &candidate : candidates) {
-            if (const auto entry = Match_In(entries, candidate))
+            if (const auto entry = Match_Name(entries, candidate))
                 return dir.absoluteFilePath(*entry);
         }
     }

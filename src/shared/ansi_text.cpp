@@ -70,6 +70,21 @@ qsizetype Ascii_Run(const char *data, qsizetype size)
     return i;
 }
 
+// Copies eight bytes at once when they are all ASCII, as most of a script is.
+inline bool Copy_Ascii_Word(const unsigned char *in, qsizetype &i, qsizetype size, char *&out)
+{
+    if (i + 8 > size)
+        return false;
+    std::uint64_t chunk;
+    std::memcpy(&chunk, in + i, 8);
+    if (chunk & 0x8080808080808080ULL)
+        return false;
+    std::memcpy(out, &chunk, 8);
+    out += 8;
+    i += 8;
+    return true;
+}
+
 } // namespace
 
 QByteArray Ansi_To_Utf8(QByteArrayView ansi)
@@ -97,16 +112,8 @@ void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out)
     out.resize(start + size + extra);
     char *o = out.data() + start;
     for (qsizetype i = 0; i < size;) {
-        if (i + 8 <= size) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, in + i, 8);
-            if (!(chunk & 0x8080808080808080ULL)) {
-                std::memcpy(o, &chunk, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+        if (Copy_Ascii_Word(in, i, size, o))
+            continue;
         const unsigned char byte = in[i++];
         if (byte < 0x80) {
             *o++ = char(byte);
@@ -133,16 +140,8 @@ bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
     char *const first = out.data();
     char *o = first + start;
     for (qsizetype i = 0; i < size;) {
-        if (i + 8 <= size) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, in + i, 8);
-            if (!(chunk & 0x8080808080808080ULL)) {
-                std::memcpy(o, &chunk, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+        if (Copy_Ascii_Word(in, i, size, o))
+            continue;
         const unsigned char lead = in[i];
         if (lead < 0x80) {
             *o++ = char(lead);

@@ -1,5 +1,7 @@
 // The document record: text round trips, selection in character offsets (CR LF counts as two),
 // and display-line queries on wrapped text.
+#include "main_window_fixture.h"
+
 #include "app/mdi_frm_main.h"
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
@@ -29,20 +31,14 @@ class Tst_Document_Record : public QObject {
 private slots:
     void init()
     {
-        Mod_Var::Reset();
-        fakes_ = platform::Install_Fakes();
-        main_ = new Mdi_Frm_Main;
-        Mod_Var::Main_Form = main_;
-        main_->Load();
-        main_->show();
+        run_.Start();
         mnu_New_Click();
-        doc_ = main_->Active_Document();
+        doc_ = run_.main->Active_Document();
     }
 
     void cleanup()
     {
-        delete main_;
-        Mod_Var::Reset();
+        run_.Finish();
     }
 
     void text_round_trips_exactly_data()
@@ -222,8 +218,7 @@ private slots:
     }
 
 private:
-    platform::Fakes fakes_{};
-    Mdi_Frm_Main *main_ = nullptr;
+    Main_Window_Fixture run_;
     Frm_Document *doc_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 // Document windows: New and its numbering, the list of loaded windows, the active document and
 // the layout of frame and text box.
+#include "main_window_fixture.h"
+
 #include "app/mdi_frm_main.h"
 #include "documents/document_layout.h"
 #include "documents/frm_document.h"
@@ -52,24 +54,18 @@ class Tst_Document_Window : public QObject {
 private slots:
     void init()
     {
-        Mod_Var::Reset();
-        fakes_ = platform::Install_Fakes();
-        main_ = new Mdi_Frm_Main;
-        Mod_Var::Main_Form = main_;
-        main_->Load();
-        main_->show();
+        run_.Start();
     }
 
     void cleanup()
     {
-        delete main_;
-        Mod_Var::Reset();
+        run_.Finish();
     }
 
     void new_gives_an_empty_active_script()
     {
         mnu_New_Click();
-        Frm_Document *doc = main_->Active_Document();
+        Frm_Document *doc = run_.main->Active_Document();
         QVERIFY(doc);
         QCOMPARE(doc, Mod_Var::New_Doc);
         QCOMPARE(doc->Caption(), QStringLiteral("Script 1"));
@@ -81,7 +77,7 @@ private slots:
         QVERIFY(!doc->windowIcon().isNull());
         // The client area opens at its design size, 5565 x 4530 twips.
         QCOMPARE(doc->size(), QSize(371, 302));
-        QVERIFY(fakes_.boxes->shown.isEmpty());
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
     }
 
     void new_numbers_are_never_reused()
@@ -99,7 +95,7 @@ private slots:
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Script 3"));
 
         mnu_New_Click();
-        QCOMPARE(main_->Active_Document()->Caption(), QStringLiteral("Script 4"));
+        QCOMPARE(run_.main->Active_Document()->Caption(), QStringLiteral("Script 4"));
         QCOMPARE(Mod_Var::Script_Count, 4);
         QCOMPARE(Loaded_Forms::Caption(3), QStringLiteral("Script 4"));
     }
@@ -112,7 +108,7 @@ private slots:
         other.setWindowTitle(QStringLiteral("Other"));
         Loaded_Forms::Add(&other);
         QCOMPARE(Loaded_Forms::Count(), 4);
-        QCOMPARE(Loaded_Forms::At(0), main_);
+        QCOMPARE(Loaded_Forms::At(0), run_.main);
         QCOMPARE(Loaded_Forms::Caption(3), QStringLiteral("Other"));
 
         QVERIFY(Loaded_Forms::Close(1));
@@ -120,31 +116,31 @@ private slots:
         QCOMPARE(Loaded_Forms::Caption(1), QStringLiteral("Script 2"));
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Other"));
         // The closed window is really gone, not just hidden.
-        QTRY_COMPARE(main_->Mdi_Area()->subWindowList().size(), 1);
+        QTRY_COMPARE(run_.main->Mdi_Area()->subWindowList().size(), 1);
     }
 
     void active_document_stays_while_another_window_has_the_focus()
     {
         mnu_New_Click();
         mnu_New_Click();
-        Frm_Document *second = main_->Active_Document();
+        Frm_Document *second = run_.main->Active_Document();
         QCOMPARE(second->Caption(), QStringLiteral("Script 2"));
 
         QDialog other;
         other.show();
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
-        QCOMPARE(main_->Active_Document(), second);
+        QCOMPARE(run_.main->Active_Document(), second);
 
-        main_->Mdi_Area()->subWindowList().constFirst()->close();
-        QCOMPARE(main_->Active_Document(), second);
+        run_.main->Mdi_Area()->subWindowList().constFirst()->close();
+        QCOMPARE(run_.main->Active_Document(), second);
     }
 
     void closing_the_last_document_leaves_none_active()
     {
         mnu_New_Click();
         QVERIFY(Loaded_Forms::Close(1));
-        QTRY_VERIFY(!main_->Active_Document());
+        QTRY_VERIFY(!run_.main->Active_Document());
     }
 
     void layout_data()
@@ -188,7 +184,7 @@ private slots:
     void layout_of_the_real_window_follows_resizes()
     {
         mnu_New_Click();
-        Frm_Document *doc = main_->Active_Document();
+        Frm_Document *doc = run_.main->Active_Document();
         const QRect frame = doc->Frame_Main()->geometry();
         const QRect text = doc->rtf_Text()->geometry();
         // 100 and 150 twips are 7 and 10 pixels; what the layout reads back is whole pixels.
@@ -205,8 +201,7 @@ private slots:
     }
 
 private:
-    platform::Fakes fakes_{};
-    Mdi_Frm_Main *main_ = nullptr;
+    Main_Window_Fixture run_;
 };
 
 QTEST_MAIN(Tst_Document_Window)

@@ -1,6 +1,8 @@
 // Open, Save and Save As against real files in a scratch directory, with the file dialog and the
 // settings store replaced by fakes that answer from a queue.
 
+#include "main_window_fixture.h"
+
 #include "app/mdi_frm_main.h"
 #include "documents/file_commands.h"
 #include "documents/frm_document.h"
@@ -113,30 +115,22 @@ private:
     QString Path(const QString &name) const { return dir_->filePath(name); }
     Frm_Document *New_Script(const QByteArray &utf8);
     Frm_Document *Open(const QString &name);
-    qsizetype Document_Count() const { return main_->Mdi_Area()->subWindowList().size(); }
+    qsizetype Document_Count() const { return run_.main->Mdi_Area()->subWindowList().size(); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    platform::Fakes fakes_{};
-    Mdi_Frm_Main *main_ = nullptr;
+    Main_Window_Fixture run_;
 };
 
 void Tst_File_Commands::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    Mod_Var::Reset();
-    fakes_ = platform::Install_Fakes();
-    main_ = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main_;
-    main_->Load();
-    main_->show();
+    run_.Start();
 }
 
 void Tst_File_Commands::cleanup()
 {
-    delete main_;
-    main_ = nullptr;
-    Mod_Var::Reset();
+    run_.Finish();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     dir_.reset();
 }
@@ -144,7 +138,7 @@ void Tst_File_Commands::cleanup()
 Frm_Document *Tst_File_Commands::New_Script(const QByteArray &utf8)
 {
     mnu_New_Click();
-    Frm_Document *document = main_->Active_Document();
+    Frm_Document *document = run_.main->Active_Document();
     if (document)
         document->Set_Text(utf8);
     return document;
@@ -152,9 +146,9 @@ Frm_Document *Tst_File_Commands::New_Script(const QByteArray &utf8)
 
 Frm_Document *Tst_File_Commands::Open(const QString &name)
 {
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
     mnu_Open_Click();
-    return main_->Active_Document();
+    return run_.main->Active_Document();
 }
 
 void Tst_File_Commands::Open_Shows_File_Content_data()
@@ -186,7 +180,7 @@ void Tst_File_Commands::Open_Shows_File_Content()
     QVERIFY(document->File_Name.isEmpty());
     QCOMPARE(document->SelStart(), 0);
     QCOMPARE(Mod_Var::Open_File_Name, name);
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Open_Of_A_Loaded_Caption_data()
@@ -218,7 +212,7 @@ void Tst_File_Commands::Open_Of_A_Loaded_Caption()
     QCOMPARE(active == other, new_windows == 0);
     QCOMPARE(active->Caption(), new_windows ? Path(chosen) : QStringLiteral("Script 1"));
     QCOMPARE(Mod_Var::Open_File_Name, Path(chosen));
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Open_Ends_Without_A_Window_data()
@@ -234,13 +228,13 @@ void Tst_File_Commands::Open_Ends_Without_A_Window()
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, open_file_name);
     Mod_Var::Open_File_Name = QStringLiteral("earlier");
-    fakes_.dialogs->answers.push_back(answer);
+    run_.fakes.dialogs->answers.push_back(answer);
 
     mnu_Open_Click();
 
     QCOMPARE(Document_Count(), 0);
     QCOMPARE(Mod_Var::Open_File_Name, open_file_name);
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
@@ -270,7 +264,7 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
     QCOMPARE(Document_Count(), 1);
     QCOMPARE(document->Caption(), name);
     QCOMPARE(document->Text(), QByteArray());
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Name()
@@ -278,14 +272,14 @@ void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Nam
     const QString first = Path(QStringLiteral("first.bas"));
     QVERIFY(Write_File(first, "x"));
     Open(first);
-    fakes_.settings->Set(QStringLiteral("Tessivo"), QStringLiteral("Attitudes"), QStringLiteral("Active_Dir"),
+    run_.fakes.settings->Set(QStringLiteral("Tessivo"), QStringLiteral("Attitudes"), QStringLiteral("Active_Dir"),
                          dir_->path());
-    fakes_.dialogs->answers.push_back(std::nullopt);
+    run_.fakes.dialogs->answers.push_back(std::nullopt);
     mnu_Save_As_Click();
 
-    QCOMPARE(fakes_.dialogs->requests.size(), 2);
-    const platform::Dialog_Request &open = fakes_.dialogs->requests[0];
-    const platform::Dialog_Request &save = fakes_.dialogs->requests[1];
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
+    const platform::Dialog_Request &open = run_.fakes.dialogs->requests[0];
+    const platform::Dialog_Request &save = run_.fakes.dialogs->requests[1];
     QCOMPARE(open.mode, platform::Dialog_Mode::Open);
     QCOMPARE(open.init_dir, QStringLiteral("C:\\"));
     QCOMPARE(open.filter, QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt"));
@@ -294,8 +288,8 @@ void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Nam
     QCOMPARE(save.filter, open.filter);
     QCOMPARE(save.file_name, first);
     QCOMPARE(Mod_Var::Active_Dir_Value, dir_->path());
-    QCOMPARE(fakes_.settings->reads, 2);
-    QVERIFY(main_->Active_Document()->File_Name.isEmpty());
+    QCOMPARE(run_.fakes.settings->reads, 2);
+    QVERIFY(run_.main->Active_Document()->File_Name.isEmpty());
 }
 
 void Tst_File_Commands::Count_Extension_Measures_The_Tail_data()
@@ -339,9 +333,9 @@ void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
     Frm_Document *document = New_Script("Sub Main()\r\nEnd Sub");
     // An earlier Save As under another name must not change the outcome.
     const QString earlier = Path(written ? QStringLiteral("s/x.c") : QStringLiteral("s/earlier.bas"));
-    fakes_.dialogs->answers.push_back(earlier);
+    run_.fakes.dialogs->answers.push_back(earlier);
     mnu_Save_As_Click();
-    fakes_.dialogs->answers.push_back(Path(name));
+    run_.fakes.dialogs->answers.push_back(Path(name));
 
     mnu_Save_As_Click();
 
@@ -350,30 +344,30 @@ void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
         QCOMPARE(Read_File(Path(name)), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
     QCOMPARE(document->File_Name, Path(name));
     QCOMPARE(document->Caption(), QStringLiteral("Script 1"));
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
 {
     const QString name = Path(QStringLiteral("test.c"));
     New_Script("text");
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
     mnu_Save_As_Click();
     QVERIFY(!QFileInfo::exists(name));
 
     mnu_Save_Click();
 
-    QCOMPARE(fakes_.dialogs->requests.size(), 1);
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 1);
     QCOMPARE(Read_File(name), QByteArray("text\r\n"));
 }
 
 void Tst_File_Commands::Save_Without_A_Document_Does_Nothing()
 {
-    main_->tbToolBar_ButtonClick(3);
+    run_.main->tbToolBar_ButtonClick(3);
     mnu_Save_As_Click();
-    QVERIFY(fakes_.dialogs->requests.isEmpty());
-    QVERIFY(fakes_.boxes->shown.isEmpty());
-    QCOMPARE(fakes_.settings->reads, 0);
+    QVERIFY(run_.fakes.dialogs->requests.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QCOMPARE(run_.fakes.settings->reads, 0);
 }
 
 void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_Line_Break_Each_Time()
@@ -381,22 +375,22 @@ void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_
     const QString name = Path(QStringLiteral("script.bas"));
     QVERIFY(Write_File(name, "Sub Main()\r\nEnd Sub"));
     Frm_Document *document = Open(name);
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
 
-    main_->tbToolBar_ButtonClick(3);
+    run_.main->tbToolBar_ButtonClick(3);
 
-    QCOMPARE(fakes_.dialogs->requests.size(), 2);
-    QCOMPARE(fakes_.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
+    QCOMPARE(run_.fakes.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
     QCOMPARE(document->File_Name, name);
     QCOMPARE(document->Caption(), name);
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
 
-    main_->Mdi_Area()->closeAllSubWindows();
+    run_.main->Mdi_Area()->closeAllSubWindows();
     Open(name);
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
     mnu_Save_Click();
 
-    QCOMPARE(fakes_.dialogs->requests.size(), 4);
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 4);
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n\r\n"));
 }
 
@@ -404,7 +398,7 @@ void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
 {
     const QString name = Path(QStringLiteral("empty.bas"));
     New_Script("");
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
     mnu_Save_Click();
     QCOMPARE(Read_File(name), QByteArray("\r\n"));
 }
@@ -412,20 +406,20 @@ void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
 void Tst_File_Commands::Two_Documents_Save_To_Their_Own_Files()
 {
     Frm_Document *first = New_Script("one");
-    fakes_.dialogs->answers.push_back(Path(QStringLiteral("one.bas")));
+    run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("one.bas")));
     mnu_Save_As_Click();
     Frm_Document *second = New_Script("two");
-    fakes_.dialogs->answers.push_back(Path(QStringLiteral("two.bas")));
+    run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("two.bas")));
     mnu_Save_As_Click();
     first->Set_Text("one changed");
     second->Set_Text("two changed");
 
-    main_->Show_Document(first);
+    run_.main->Show_Document(first);
     mnu_Save_Click();
-    main_->Show_Document(second);
+    run_.main->Show_Document(second);
     mnu_Save_Click();
 
-    QCOMPARE(fakes_.dialogs->requests.size(), 2);
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
     QCOMPARE(Read_File(Path(QStringLiteral("one.bas"))), QByteArray("one changed\r\n"));
     QCOMPARE(Read_File(Path(QStringLiteral("two.bas"))), QByteArray("two changed\r\n"));
 }
@@ -436,12 +430,12 @@ void Tst_File_Commands::Every_Byte_Value_Survives_Open_And_Save()
     QVERIFY(Write_File(name, All_Byte_Values()));
     Frm_Document *document = Open(name);
     QVERIFY(document);
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
 
     mnu_Save_Click();
 
     QCOMPARE(Read_File(name), All_Byte_Values() + "\r\n");
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
 void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File_data()
@@ -471,12 +465,12 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
         QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QStringList entries_before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     Frm_Document *document = New_Script(text);
-    fakes_.dialogs->answers.push_back(name);
+    run_.fakes.dialogs->answers.push_back(name);
 
     mnu_Save_As_Click();
 
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    const platform::Box_Request &box = fakes_.boxes->shown[0];
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const platform::Box_Request &box = run_.fakes.boxes->shown[0];
     QCOMPARE(box.text, QStringLiteral("Unkown error while saving file ") + name);
     QCOMPARE(box.icon, platform::Box_Icon::Critical);
     QCOMPARE(box.buttons, platform::Box_Buttons::Ok);
@@ -486,10 +480,10 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
         QCOMPARE(Read_File(name), QByteArray("old content\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
 
-    fakes_.dialogs->answers.push_back(std::nullopt);
+    run_.fakes.dialogs->answers.push_back(std::nullopt);
     mnu_Save_Click();
-    QCOMPARE(fakes_.dialogs->requests.size(), 2);
-    QCOMPARE(fakes_.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
+    QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
+    QCOMPARE(run_.fakes.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
 }
 
 void Tst_File_Commands::Replacing_A_File_Keeps_Its_Permissions_And_Links()
@@ -500,11 +494,11 @@ void Tst_File_Commands::Replacing_A_File_Keeps_Its_Permissions_And_Links()
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     QVERIFY(QFile::link(real, link));
     New_Script("new");
-    fakes_.dialogs->answers.push_back(link);
+    run_.fakes.dialogs->answers.push_back(link);
 
     mnu_Save_As_Click();
 
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(Read_File(real), QByteArray("new\r\n"));
     struct stat info {};

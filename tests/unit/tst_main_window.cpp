@@ -1,5 +1,7 @@
 // The main window as the user first sees it: captions, states, toolbar, status bar, start-up.
 #include "app/image_list.h"
+#include "main_window_fixture.h"
+
 #include "app/mdi_frm_main.h"
 #include "app/status_panels.h"
 #include "documents/loaded_forms.h"
@@ -21,30 +23,24 @@ class Tst_Main_Window : public QObject {
 private slots:
     void init()
     {
-        Mod_Var::Reset();
-        fakes_ = platform::Install_Fakes();
-        main_ = new Mdi_Frm_Main;
-        Mod_Var::Main_Form = main_;
-        main_->Load();
-        main_->show();
+        run_.Start();
     }
 
     void cleanup()
     {
-        delete main_;
-        Mod_Var::Reset();
+        run_.Finish();
         QLocale::setDefault(QLocale::c());
     }
 
     void caption_size_and_place_in_the_list()
     {
-        QCOMPARE(main_->windowTitle(), QStringLiteral("VELK IDE by Ulmoth"));
+        QCOMPARE(run_.main->windowTitle(), QStringLiteral("VELK IDE by Ulmoth"));
         // 11745 x 9030 twips at 15 twips to the pixel.
-        QCOMPARE(main_->size(), QSize(783, 602));
+        QCOMPARE(run_.main->size(), QSize(783, 602));
         QCOMPARE(Loaded_Forms::Count(), 1);
-        QCOMPARE(Loaded_Forms::At(0), main_);
-        QVERIFY(!main_->windowIcon().isNull());
-        QVERIFY(!main_->Active_Document());
+        QCOMPARE(Loaded_Forms::At(0), run_.main);
+        QVERIFY(!run_.main->windowIcon().isNull());
+        QVERIFY(!run_.main->Active_Document());
     }
 
     void menu_tree_with_captions_and_initial_states()
@@ -68,7 +64,7 @@ private slots:
             ">mnu_Help_Help|&?", "mnu_Help|&Help...|0|0|", "mnu_Sep6|-|1|0|", "mnu_Info|&Info...|1|0|",
         };
         QStringList actual;
-        for (QAction *top : main_->menuBar()->actions()) {
+        for (QAction *top : run_.main->menuBar()->actions()) {
             actual << QStringLiteral(">%1|%2").arg(top->objectName(), top->text());
             for (QAction *entry : top->menu()->actions()) {
                 actual << QStringLiteral("%1|%2|%3|%4|%5")
@@ -85,7 +81,7 @@ private slots:
     {
         const QStringList tooltips = {"Neu", "Öffnen", "Speichern", "", "Drucken", "",
                                       "Ausschneiden", "Kopieren", "Einfügen", ""};
-        const QList<QAction *> &items = main_->Toolbar_Items();
+        const QList<QAction *> &items = run_.main->Toolbar_Items();
         QCOMPARE(items.size(), 10);
         for (int i = 0; i < 10; ++i) {
             QAction *item = items[i];
@@ -97,18 +93,18 @@ private slots:
             QVERIFY(item->isVisible());
             QVERIFY2(!item->icon().isNull(), qPrintable(tooltips[i]));
         }
-        QCOMPARE(main_->tbToolBar()->height(), 24);
+        QCOMPARE(run_.main->tbToolBar()->height(), 24);
     }
 
     void toolbar_new_button_creates_a_document()
     {
-        main_->Toolbar_Items()[0]->trigger();
-        QVERIFY(main_->Active_Document());
+        run_.main->Toolbar_Items()[0]->trigger();
+        QVERIFY(run_.main->Active_Document());
         // The print button and the separators start nothing.
-        main_->tbToolBar_ButtonClick(5);
-        main_->tbToolBar_ButtonClick(4);
+        run_.main->tbToolBar_ButtonClick(5);
+        run_.main->tbToolBar_ButtonClick(4);
         QCOMPARE(Loaded_Forms::Count(), 2);
-        QVERIFY(fakes_.boxes->shown.isEmpty());
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
     }
 
     void pictures_are_sixteen_colour_with_grey_background()
@@ -136,7 +132,7 @@ private slots:
 
     void status_bar_panels()
     {
-        Status_Bar *bar = main_->StatusBar();
+        Status_Bar *bar = run_.main->StatusBar();
         QCOMPARE(bar->height(), 21);
         QCOMPARE(bar->Panel(1)->text(), QStringLiteral("EINFG"));
         QCOMPARE(bar->Panel(2)->text(), QStringLiteral("ROLL"));
@@ -151,19 +147,19 @@ private slots:
 
     void key_state_panels_follow_the_keys()
     {
-        Status_Bar *bar = main_->StatusBar();
+        Status_Bar *bar = run_.main->StatusBar();
         QVERIFY(!bar->Panel(1)->isEnabled());
         QVERIFY(!bar->Panel(3)->isEnabled());
-        fakes_.keys->num_lock = true;
-        fakes_.keys->scroll_lock = true;
+        run_.fakes.keys->num_lock = true;
+        run_.fakes.keys->scroll_lock = true;
         bar->Refresh_Key_States();
         QVERIFY(bar->Panel(2)->isEnabled());
         QVERIFY(bar->Panel(3)->isEnabled());
 
-        main_->activateWindow();
-        QTest::keyClick(main_->windowHandle(), Qt::Key_Insert);
+        run_.main->activateWindow();
+        QTest::keyClick(run_.main->windowHandle(), Qt::Key_Insert);
         QTRY_VERIFY(bar->Panel(1)->isEnabled());
-        QTest::keyClick(main_->windowHandle(), Qt::Key_Insert);
+        QTest::keyClick(run_.main->windowHandle(), Qt::Key_Insert);
         QTRY_VERIFY(!bar->Panel(1)->isEnabled());
     }
 
@@ -188,18 +184,17 @@ private slots:
 
     void date_panel_uses_the_user_locale_and_the_utc_date()
     {
-        delete main_;
+        delete run_.main;
         QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-        fakes_.clock->date = QDate(2007, 3, 5);
-        main_ = new Mdi_Frm_Main;
-        Mod_Var::Main_Form = main_;
-        main_->Load();
-        QCOMPARE(main_->StatusBar()->Panel(4)->text(), QStringLiteral("5. März 2007"));
+        run_.fakes.clock->date = QDate(2007, 3, 5);
+        run_.main = new Mdi_Frm_Main;
+        Mod_Var::Main_Form = run_.main;
+        run_.main->Load();
+        QCOMPARE(run_.main->StatusBar()->Panel(4)->text(), QStringLiteral("5. März 2007"));
     }
 
 private:
-    platform::Fakes fakes_{};
-    Mdi_Frm_Main *main_ = nullptr;
+    Main_Window_Fixture run_;
 };
 
 QTEST_MAIN(Tst_Main_Window)

@@ -1,6 +1,8 @@
 // Test Compile (F5) end to end inside the program: real work files in a scratch working
 // directory, small shell scripts standing in for the compiler, the message boxes recorded.
 
+#include "main_window_fixture.h"
+
 #include "app/mdi_frm_main.h"
 #include "compile/test_compile.h"
 #include "documents/frm_document.h"
@@ -137,31 +139,23 @@ private:
     std::unique_ptr<QTemporaryDir> work_;
     QString old_cwd_;
     QByteArray old_path_;
-    Mdi_Frm_Main *main_ = nullptr;
-    platform::Fakes fakes_{};
+    Main_Window_Fixture run_;
 };
 
 void Tst_Test_Compile::init()
 {
-    Mod_Var::Reset();
-    fakes_ = platform::Install_Fakes();
     old_cwd_ = QDir::currentPath();
     old_path_ = qgetenv("PATH");
     work_ = std::make_unique<QTemporaryDir>();
     QVERIFY(work_->isValid());
     QVERIFY(QDir::setCurrent(work_->path()));
-    main_ = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main_;
-    main_->Load();
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_));
+    run_.Start();
+    QVERIFY(QTest::qWaitForWindowExposed(run_.main));
 }
 
 void Tst_Test_Compile::cleanup()
 {
-    delete main_;
-    main_ = nullptr;
-    Mod_Var::Reset();
+    run_.Finish();
     qputenv("PATH", old_path_);
     QDir::setCurrent(old_cwd_);
     work_.reset();
@@ -170,7 +164,7 @@ void Tst_Test_Compile::cleanup()
 Frm_Document *Tst_Test_Compile::New_Script(const QByteArray &text)
 {
     mnu_New_Click();
-    Frm_Document *document = main_->Active_Document();
+    Frm_Document *document = run_.main->Active_Document();
     if (document) {
         // Room for the fourteen short lines without wrapping, whatever size a new window gets.
         document->Sub_Window()->resize(640, 480);
@@ -190,8 +184,8 @@ void Tst_Test_Compile::noDocumentDoesNothing()
     Write(QStringLiteral("VELK.INC"), "X\r\n");
     Compiler_Writing_Log("1:boom\r\n");
     const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    main_->Menu_Entry(QStringLiteral("mnu_Test"))->trigger();
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    run_.main->Menu_Entry(QStringLiteral("mnu_Test"))->trigger();
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
@@ -225,10 +219,10 @@ void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing()
     mnu_Test_Click();
 
     QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, message);
-    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
-    QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, message);
+    QCOMPARE(run_.fakes.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(run_.fakes.boxes->shown[0].title, std::optional<QString>(QString()));
     QCOMPARE(document->BackColor(), kWhite);
 }
 
@@ -261,7 +255,7 @@ void Tst_Test_Compile::workFilesByteExact()
     QCOMPARE(Read(QStringLiteral("script.bas")), script);
     QCOMPARE(Read(QStringLiteral("seen.bas")), script);
     QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QCOMPARE(document->BackColor(), kWhite);
 }
 
@@ -281,8 +275,8 @@ void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
     QCOMPARE(entries, QStringList({"SCRIPT.BAS", "compile.bat", "given.log", "script.log", "velk.exe", "velk.inc"}));
     QCOMPARE(Read(QStringLiteral("SCRIPT.BAS")), QByteArray("A\r\nSub Main\r\n\r\n"));
     QCOMPARE(Read(QStringLiteral("compile.bat")), kBatchLine);
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("Missing End Sub"));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Missing End Sub"));
 }
 
 void Tst_Test_Compile::logLineSelectsAndShows_data()
@@ -329,11 +323,11 @@ void Tst_Test_Compile::logLineSelectsAndShows()
 
     mnu_Test_Click();
 
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, message);
-    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
-    QCOMPARE(fakes_.boxes->shown[0].buttons, platform::Box_Buttons::Ok);
-    QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, message);
+    QCOMPARE(run_.fakes.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(run_.fakes.boxes->shown[0].buttons, platform::Box_Buttons::Ok);
+    QCOMPARE(run_.fakes.boxes->shown[0].title, std::optional<QString>(QString()));
     QCOMPARE(document->SelStart(), sel_start);
     QCOMPARE(document->SelLength(), sel_length);
     QCOMPARE(document->BackColor(), kWhite);
@@ -403,12 +397,12 @@ void Tst_Test_Compile::outcomesOfTheRun()
     mnu_Test_Click();
 
     if (message.isNull()) {
-        QVERIFY(fakes_.boxes->shown.isEmpty());
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
     } else {
-        QCOMPARE(fakes_.boxes->shown.size(), 1);
-        QCOMPARE(fakes_.boxes->shown[0].text, message);
-        QCOMPARE(fakes_.boxes->shown[0].icon, icon);
-        QCOMPARE(fakes_.boxes->shown[0].title, std::optional<QString>(QString()));
+        QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+        QCOMPARE(run_.fakes.boxes->shown[0].text, message);
+        QCOMPARE(run_.fakes.boxes->shown[0].icon, icon);
+        QCOMPARE(run_.fakes.boxes->shown[0].title, std::optional<QString>(QString()));
     }
     QCOMPARE(document->BackColor(), kWhite);
 }
@@ -431,9 +425,9 @@ void Tst_Test_Compile::compilerThatCannotStart()
 
     mnu_Test_Click();
 
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("Unable to execute velk.exe!"));
-    QCOMPARE(fakes_.boxes->shown[0].icon, Box_Icon::Exclamation);
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Unable to execute velk.exe!"));
+    QCOMPARE(run_.fakes.boxes->shown[0].icon, Box_Icon::Exclamation);
     QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
     QCOMPARE(document->BackColor(), kWhite);
 }
@@ -452,8 +446,8 @@ void Tst_Test_Compile::windowsCompilerRunsThroughWine()
     QCOMPARE(Read(QStringLiteral("wine.args")),
              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
                  "\nSCRIPT.BAS\nSCRIPT.ASM\nSCRIPT.BIN\nSCRIPT.LOG\n");
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("through wine"));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("through wine"));
 }
 
 void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
@@ -503,7 +497,7 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
     QCOMPARE(step, Step::Done);
     QCOMPARE(background_while_waiting, kGrey);
     QCOMPARE(text_after_typing, QByteArray("print 1"));
-    QVERIFY(fakes_.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QCOMPARE(document->BackColor(), kWhite);
     QVERIFY(!Visible_Top_Level("Frm_Wait"));
     bool ok = false;
@@ -539,8 +533,8 @@ void Tst_Test_Compile::workFileFailuresAreReported()
 
     mnu_Test_Click();
 
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    const platform::Box_Request box = fakes_.boxes->shown[0];
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const platform::Box_Request box = run_.fakes.boxes->shown[0];
     QCOMPARE(box.icon, Box_Icon::Critical);
     QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
     QVERIFY(!box.text.isEmpty());
@@ -554,10 +548,10 @@ void Tst_Test_Compile::workFileFailuresAreReported()
         return;
     QVERIFY(QFile::remove(obstacle == QLatin1String("full") ? QStringLiteral("script.bas") : QString()) ||
             QDir::current().rmdir(obstacle));
-    fakes_.boxes->shown.clear();
+    run_.fakes.boxes->shown.clear();
     mnu_Test_Click();
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("should not run"));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("should not run"));
 }
 
 void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
@@ -568,17 +562,17 @@ void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
 
     mnu_Test_Click();
 
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QCOMPARE(fakes_.boxes->shown[0].text, QStringLiteral("big log"));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("big log"));
     QCOMPARE(document->SelStart(), 16);
 
     // A first line without end is cut rather than read to its end.
     Fake_Compiler(": > \"$4\"\ntruncate -s 16G \"$4\"");
-    fakes_.boxes->shown.clear();
+    run_.fakes.boxes->shown.clear();
     mnu_Test_Click();
-    QCOMPARE(fakes_.boxes->shown.size(), 1);
-    QVERIFY(fakes_.boxes->shown[0].text.startsWith(QChar(0)));
-    QVERIFY(fakes_.boxes->shown[0].text.size() < 1024 * 1024);
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QVERIFY(run_.fakes.boxes->shown[0].text.startsWith(QChar(0)));
+    QVERIFY(run_.fakes.boxes->shown[0].text.size() < 1024 * 1024);
 }
 
 QTEST_MAIN(Tst_Test_Compile)
