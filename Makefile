@@ -26,7 +26,7 @@ fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVELK_FUZZ=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 	@for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do \
-	  [ -x "$$fuzzer" ] || continue; \
+	  [ -f "$$fuzzer" ] && [ -x "$$fuzzer" ] || continue; \
 	  echo "fuzzing $$fuzzer"; \
 	  corpus="build/fuzz/corpus/$$(basename $$fuzzer)"; mkdir -p "$$corpus"; \
 	  "$$fuzzer" -max_total_time=5 "$$corpus" tests/fuzz/corpus >"$$corpus.log" 2>&1 \
