@@ -104,6 +104,11 @@ void Run(const char *title, const QByteArray &script)
                result += int(bare.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) +
                              bare.SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line));
            }));
+    doc->Set_SelStart(chars - 5);
+    bare.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, bytes - 5);
+    Report("type a character near the end (bare: as shipped)",
+           Time_Us([&] { doc->rtf_Text()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); }),
+           Time_Us([&] { bare.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); }));
     std::printf("  (checksum %d)\n", result % 7);
     delete main;
 }

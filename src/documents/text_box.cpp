@@ -73,6 +73,22 @@ Text_Box::Text_Box(QWidget *parent)
     }
     // The selection shows only while the box has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
+    accessibilityActiveChanged(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
+}
+
+Text_Box::~Text_Box()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+// QScintilla tells accessibility clients of every insertion and deletion, and finds the
+// character offset for that by counting from the start of the text each time: tens of
+// milliseconds per keystroke near the end of a large script. Nothing else in the program listens
+// to change notifications, so Scintilla sends them only while a screen reader is listening.
+void Text_Box::accessibilityActiveChanged(bool active)
+{
+    SendScintilla(SCI_SETMODEVENTMASK, active ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : 0UL);
 }
 
 void Text_Box::focusInEvent(QFocusEvent *event)

@@ -8,10 +8,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
-class Text_Box : public QsciScintilla {
+#include <QAccessible>
+
+class Text_Box : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     explicit Text_Box(QWidget *parent = nullptr);
+    ~Text_Box() override;
 
     // Replaces the whole text in one insertion, as fast as a large script needs.
     void Replace_All(QByteArrayView utf8);
@@ -35,4 +38,5 @@ protected:
 
 private:
     void Finish_Wrapping();
+    void accessibilityActiveChanged(bool active) override;
 };
