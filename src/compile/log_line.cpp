@@ -54,29 +54,37 @@ double Prefixed_Value(Number_Cursor &cursor, int base)
     return value;
 }
 
+// Moves a leading sign of the number into it.
+void Take_Sign(Number_Cursor &cursor, QByteArray &number)
+{
+    if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+        number += cursor.Peek();
+        cursor.Next();
+    }
+}
+
+// Moves a run of decimal digits into the number; false when there was none.
+bool Take_Digits(Number_Cursor &cursor, QByteArray &number)
+{
+    bool any = false;
+    for (; Is_Digit(cursor.Peek()); cursor.Next()) {
+        number += cursor.Peek();
+        any = true;
+    }
+    return any;
+}
+
 // Collects the decimal number in the C locale's notation and converts it in one step, so the
 // value is the correctly rounded one and does not depend on the user's locale.
 double Decimal_Value(Number_Cursor &cursor)
 {
     QByteArray number;
-    if (cursor.Peek() == '+' || cursor.Peek() == '-') {
-        number += cursor.Peek();
-        cursor.Next();
-    }
-    bool mantissa_digits = false;
-    while (Is_Digit(cursor.Peek())) {
-        number += cursor.Peek();
-        mantissa_digits = true;
-        cursor.Next();
-    }
+    Take_Sign(cursor, number);
+    bool mantissa_digits = Take_Digits(cursor, number);
     if (cursor.Peek() == '.') {
         number += '.';
         cursor.Next();
-        while (Is_Digit(cursor.Peek())) {
-            number += cursor.Peek();
-            mantissa_digits = true;
-            cursor.Next();
-        }
+        mantissa_digits = Take_Digits(cursor, number) || mantissa_digits;
     }
     if (!mantissa_digits)
         return 0;
@@ -84,17 +92,8 @@ double Decimal_Value(Number_Cursor &cursor)
     if (marker == 'e' || marker == 'E' || marker == 'd' || marker == 'D') {
         cursor.Next();
         QByteArray exponent = "e";
-        if (cursor.Peek() == '+' || cursor.Peek() == '-') {
-            exponent += cursor.Peek();
-            cursor.Next();
-        }
-        bool exponent_digits = false;
-        while (Is_Digit(cursor.Peek())) {
-            exponent += cursor.Peek();
-            exponent_digits = true;
-            cursor.Next();
-        }
-        if (exponent_digits)
+        Take_Sign(cursor, exponent);
+        if (Take_Digits(cursor, exponent))
             number += exponent;
     }
     // The C locale's reading: an overflow gives an infinity, an underflow 0.

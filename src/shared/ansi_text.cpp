@@ -176,11 +176,3 @@ bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
     out.resize(o - first);
     return true;
 }
-
-std::optional<QByteArray> Utf8_To_Ansi(QByteArrayView utf8)
-{
-    QByteArray out;
-    if (!Append_Utf8_As_Ansi(utf8, out))
-        return std::nullopt;
-    return out;
-}

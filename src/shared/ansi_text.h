@@ -6,17 +6,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
-
-#include <optional>
 
 QByteArray Ansi_To_Utf8(QByteArrayView ansi);
 // The same, appending to an existing buffer, so that a file can be converted piece by piece.
 void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out);
 
-// No value when the text holds a character that the code page cannot hold (or is not UTF-8):
-// such a text is never written as something else.
-std::optional<QByteArray> Utf8_To_Ansi(QByteArrayView utf8);
-
-// The same, appending to an existing buffer; false (buffer unspecified) when it cannot.
+// Appends the text in the code page. False (the buffer then unspecified) when the text holds a
+// character that the code page cannot hold, or is not UTF-8: such a text is never written as
+// something else.
 bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out);
