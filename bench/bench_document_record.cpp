@@ -37,8 +37,8 @@ void Run(const char *title, const QByteArray &script)
     Mod_Var::Main_Form = main;
     main->Load();
     main->show();
-    mnu_New_Click();
-    Frm_Document *doc = main->Active_Document();
+    mnu_New_Click(main->Documents());
+    Frm_Document *doc = main->Documents().Active();
 
     QsciScintilla bare;
     bare.setUtf8(true);

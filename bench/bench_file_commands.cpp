@@ -76,9 +76,9 @@ double Elapsed_Ms(const QElapsedTimer &timer)
 
 QSize Editor_Size(Mdi_Frm_Main &main)
 {
-    mnu_Open_Click();
+    mnu_Open_Click(main.Documents());
     QSize size(480, 360);
-    if (Frm_Document *document = main.Active_Document())
+    if (Frm_Document *document = main.Documents().Active())
         size = document->rtf_Text()->size();
     main.Mdi_Area()->closeAllSubWindows();
     QApplication::processEvents();
@@ -118,8 +118,8 @@ double Program_Open_Ms(Mdi_Frm_Main &main, platform::Fakes &fakes, const QString
     fakes.dialogs->answers.push_back(path);
     QElapsedTimer timer;
     timer.start();
-    mnu_Open_Click();
-    Frm_Document *document = main.Active_Document();
+    mnu_Open_Click(main.Documents());
+    Frm_Document *document = main.Documents().Active();
     if (document)
         Show_Now(document->rtf_Text()->viewport());
     const double ms = Elapsed_Ms(timer);
@@ -149,7 +149,7 @@ double Program_Save_Ms(Frm_Document &document, platform::Fakes &fakes, const QSt
     document.File_Name = path;
     QElapsedTimer timer;
     timer.start();
-    mnu_Save_Click();
+    mnu_Save_Click(Mod_Var::Main_Form->Documents());
     const double ms = Elapsed_Ms(timer);
     return fakes.boxes->shown.isEmpty() ? ms : -1;
 }
@@ -161,9 +161,8 @@ void Print_Open_Steps(Mdi_Frm_Main &main, const QString &path)
     timer.start();
     const QByteArray utf8 = Read_Script_File(path).value_or(QByteArray());
     const double read_ms = Elapsed_Ms(timer);
-    main.Load_New_Doc();
-    Frm_Document *document = Mod_Var::New_Doc;
-    main.Show_Document(document);
+    Frm_Document *document = main.Documents().Load_New_Doc();
+    main.Documents().Show(*document);
     QApplication::processEvents();
     timer.restart();
     document->Set_Text(utf8);
@@ -232,8 +231,8 @@ int main(int argc, char **argv)
         Print_Open_Steps(main, path);
 
         fakes.dialogs->answers.push_back(path);
-        mnu_Open_Click();
-        Frm_Document *document = main.Active_Document();
+        mnu_Open_Click(main.Documents());
+        Frm_Document *document = main.Documents().Active();
         const QString saved = dir.filePath(QStringLiteral("saved.bas"));
         const QString floor_file = dir.filePath(QStringLiteral("floor.bas"));
         const QByteArray bytes = script + "\r\n";

@@ -52,11 +52,11 @@ int main(int argc, char **argv)
     Mod_Var::Main_Form = main_form;
     main_form->Load();
     main_form->show();
-    mnu_New_Click();
+    mnu_New_Click(main_form->Documents());
     const QByteArray script = Make_Script(10 * 1024 * 1024);
-    main_form->Active_Document()->Set_Text(script);
+    main_form->Documents().Active()->Set_Text(script);
 
-    const double ours = Time_Us([] { mnu_Test_Click(); }, 7);
+    const double ours = Time_Us([main_form] { mnu_Test_Click(main_form->Documents()); }, 7);
     const QByteArray written = [] {
         QFile file("script.bas");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,23 +1,18 @@
 #include "app/mdi_frm_main.h"
 
-#include "app/image_list.h"
 #include "app/status_panels.h"
 #include "compile/test_compile.h"
 #include "documents/file_commands.h"
-#include "documents/frm_document.h"
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
-#include "documents/text_box.h"
 #include "platform/platform.h"
-#include "shared/failure_report.h"
-#include "shared/mod_var.h"
+#include "shared/image_list.h"
 #include "shared/twips.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
@@ -113,6 +108,7 @@ void Mdi_Frm_Main::Load()
     mdi_area_->setObjectName(QStringLiteral("Mdi_Area"));
     mdi_area_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdi_area_);
+    documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog);
 
     Create_Menus();
     Create_Toolbar();
@@ -156,14 +152,15 @@ void Mdi_Frm_Main::Create_Menus()
         }
     }
 
-    const auto on_click = [this](const char *name, void (*command)()) {
-        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, command);
+    const auto on_click = [this](const char *name, std::function<void()> command) {
+        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, std::move(command));
     };
-    on_click("mnu_New", &mnu_New_Click);
-    on_click("mnu_Open", &mnu_Open_Click);
-    on_click("mnu_Save", &mnu_Save_Click);
-    on_click("mnu_Save_As", &mnu_Save_As_Click);
-    on_click("mnu_Test", &mnu_Test_Click);
+    Open_Documents &documents = *documents_;
+    on_click("mnu_New", [&documents] { mnu_New_Click(documents); });
+    on_click("mnu_Open", [&documents] { mnu_Open_Click(documents); });
+    on_click("mnu_Save", [&documents] { mnu_Save_Click(documents); });
+    on_click("mnu_Save_As", [&documents] { mnu_Save_As_Click(documents); });
+    on_click("mnu_Test", [&documents] { mnu_Test_Click(documents); });
     on_click("mnu_Exit", &mnu_Exit_Click);
     Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
 }
@@ -220,40 +217,11 @@ void Mdi_Frm_Main::Create_Status_Bar()
 void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
 {
     switch (index) {
-    case 1: mnu_New_Click(); break;
-    case 2: mnu_Open_Click(); break;
-    case 3: mnu_Save_Click(); break;
+    case 1: mnu_New_Click(*documents_); break;
+    case 2: mnu_Open_Click(*documents_); break;
+    case 3: mnu_Save_Click(*documents_); break;
     default: break;
     }
-}
-
-void Mdi_Frm_Main::Load_New_Doc()
-{
-    Run_Reporting_Failures([this] {
-        auto *document = new Frm_Document;
-        Mod_Var::New_Doc = document;
-        QMdiSubWindow *sub = mdi_area_->addSubWindow(document);
-        sub->setObjectName(QStringLiteral("Document_Window"));
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(Program_Icon());
-        sub->adjustSize();
-        Loaded_Forms::Add(document);
-        document->Form_Resize();
-    });
-}
-
-void Mdi_Frm_Main::Show_Document(Frm_Document *document)
-{
-    QMdiSubWindow *sub = document->Sub_Window();
-    sub->show();
-    mdi_area_->setActiveSubWindow(sub);
-    document->rtf_Text()->setFocus();
-}
-
-Frm_Document *Mdi_Frm_Main::Active_Document() const
-{
-    QMdiSubWindow *sub = mdi_area_ ? mdi_area_->currentSubWindow() : nullptr;
-    return sub ? qobject_cast<Frm_Document *>(sub->widget()) : nullptr;
 }
 
 void mnu_Exit_Click()

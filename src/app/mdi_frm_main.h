@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/com_dialog.h"
+#include "documents/com_dialog.h"
+#include "documents/open_documents.h"
 
 #include <QList>
 #include <QMainWindow>
 
-class Frm_Document;
+#include <memory>
+
 class QAction;
 class QMdiArea;
 class QToolBar;
@@ -21,13 +23,8 @@ public:
     // Builds the window's menus, toolbar and status bar and runs its load step; not yet shown.
     void Load();
 
-    // Creates a document window, stores it in New_Doc and loads it; the caller shows it.
-    void Load_New_Doc();
-    // Shows a loaded document window; it becomes the active document.
-    void Show_Document(Frm_Document *document);
-    // The active document, or none. It stays active while another window of the program has
-    // the focus.
-    Frm_Document *Active_Document() const;
+    // The document windows, handed to every command that works on them.
+    Open_Documents &Documents() { return *documents_; }
 
     QMdiArea *Mdi_Area() const { return mdi_area_; }
     QToolBar *tbToolBar() const { return toolbar_; }
@@ -48,6 +45,7 @@ private:
     void Form_Load();
 
     QMdiArea *mdi_area_ = nullptr;
+    std::unique_ptr<Open_Documents> documents_;
     QToolBar *toolbar_ = nullptr;
     Status_Bar *status_bar_ = nullptr;
     QList<QAction *> toolbar_items_;

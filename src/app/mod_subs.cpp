@@ -1,7 +1,7 @@
 #include "app/mod_subs.h"
 
 #include "app/mdi_frm_main.h"
-#include "shared/failure_report.h"
+#include "platform/failure_report.h"
 #include "shared/mod_var.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "compile/script_source.h"
 
+#include "platform/failure_report.h"
 #include "shared/ansi_text.h"
-#include "shared/failure_report.h"
 
 Script_Source Make_Script_Source(QByteArrayView include_file, QByteArrayView editor_text)
 {

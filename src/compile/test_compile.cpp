@@ -1,16 +1,15 @@
 #include "compile/test_compile.h"
 
-#include "app/mdi_frm_main.h"
 #include "compile/file_exists.h"
 #include "compile/log_line.h"
 #include "compile/script_source.h"
 #include "compile/wait_for_process.h"
 #include "compile/work_file_io.h"
 #include "documents/frm_document.h"
+#include "documents/open_documents.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/ansi_text.h"
-#include "shared/failure_report.h"
-#include "shared/mod_var.h"
 
 #include <QPointer>
 
@@ -73,7 +72,7 @@ void Run_Compiler(QPointer<Frm_Document> document)
         return;
     }
     // A compiler the user stopped has nothing to say.
-    if (!Wait_For_Process(process_id))
+    if (!Wait_For_Process(process_id, document ? document->window() : nullptr))
         return;
 
     if (!File_Exists(QStringLiteral("SCRIPT.LOG"))) {
@@ -91,9 +90,9 @@ void Run_Compiler(QPointer<Frm_Document> document)
 
 } // namespace
 
-void mnu_Test_Click()
+void mnu_Test_Click(const Open_Documents &documents)
 {
-    Frm_Document *active = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+    Frm_Document *active = documents.Active();
     if (!active)
         return;
     QPointer<Frm_Document> document(active);

@@ -1,10 +1,8 @@
 #include "compile/wait_for_process.h"
 
-#include "app/mdi_frm_main.h"
 #include "compile/blocked_input.h"
 #include "compile/frm_wait.h"
 #include "platform/platform.h"
-#include "shared/mod_var.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +18,7 @@ constexpr qint64 kWaitWindowDelayMs = 1000;
 
 } // namespace
 
-bool Wait_For_Process(qint32 process_id)
+bool Wait_For_Process(qint32 process_id, QWidget *owner)
 {
     platform::Processes &processes = *platform::Sys().processes;
     if (processes.Has_Ended(process_id, 0))
@@ -38,7 +36,7 @@ bool Wait_For_Process(qint32 process_id)
             return false;
         }
         if (!wait_window && waited.elapsed() >= kWaitWindowDelayMs) {
-            wait_window = std::make_unique<Frm_Wait>(Mod_Var::Main_Form);
+            wait_window = std::make_unique<Frm_Wait>(owner);
             blocked_input.Let_Through(wait_window.get());
             QObject::connect(wait_window.get(), &QDialog::rejected, [&stopped] { stopped = true; });
             wait_window->show();

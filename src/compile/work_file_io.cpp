@@ -1,7 +1,7 @@
 #include "compile/work_file_io.h"
 
 #include "compile/work_file_name.h"
-#include "shared/failure_report.h"
+#include "platform/failure_report.h"
 
 #include <QFile>
 

@@ -1,12 +1,13 @@
 #include "documents/file_commands.h"
 
-#include "app/mdi_frm_main.h"
+#include "documents/com_dialog.h"
 #include "documents/frm_document.h"
 #include "documents/loaded_forms.h"
+#include "documents/open_documents.h"
 #include "documents/script_file_reader.h"
 #include "documents/write_doc_file.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
-#include "shared/failure_report.h"
 #include "shared/mod_var.h"
 
 #include <QPointer>
@@ -26,10 +27,10 @@ void Read_Active_Dir()
         QStringLiteral("C:\\"));
 }
 
-Common_Dialog &Prepared_Dialog()
+Common_Dialog &Prepared_Dialog(Open_Documents &documents)
 {
     Read_Active_Dir();
-    Common_Dialog &dialog = Mod_Var::Main_Form->Com_Dialog;
+    Common_Dialog &dialog = documents.Com_Dialog();
     dialog.InitDir = Mod_Var::Active_Dir_Value;
     dialog.Filter = kFileFilter;
     return dialog;
@@ -70,13 +71,11 @@ void Count_Extension(const QString &file_name)
     }
 }
 
-void mnu_Open_Click()
+void mnu_Open_Click(Open_Documents &documents)
 {
     // Every failure of Open ends it without a word; a window it already created stays.
     try {
-        if (!Mod_Var::Main_Form)
-            return;
-        Common_Dialog &dialog = Prepared_Dialog();
+        Common_Dialog &dialog = Prepared_Dialog(documents);
         if (!dialog.ShowOpen())
             return;
         const QString name = dialog.FileName;
@@ -85,12 +84,10 @@ void mnu_Open_Click()
             return;
         if (name.size() < 3)
             return;
-        Mod_Var::New_Doc = nullptr;
-        Mod_Var::Main_Form->Load_New_Doc();
-        QPointer<Frm_Document> document = Mod_Var::New_Doc;
+        QPointer<Frm_Document> document = documents.Load_New_Doc();
         if (!document)
             return;
-        Mod_Var::Main_Form->Show_Document(document);
+        documents.Show(*document);
         document->Set_Caption(name);
         const std::optional<QByteArray> content = Read_Script_File(name);
         if (!content || !document)
@@ -100,30 +97,30 @@ void mnu_Open_Click()
     }
 }
 
-void mnu_Save_Click()
+void mnu_Save_Click(Open_Documents &documents)
 {
-    Run_Reporting_Failures([] {
-        Frm_Document *document = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+    Run_Reporting_Failures([&documents] {
+        Frm_Document *document = documents.Active();
         if (!document)
             return;
         if (document->File_Name.isEmpty()) {
-            mnu_Save_As_Click();
+            mnu_Save_As_Click(documents);
             return;
         }
         Write_Or_Report(document, document->File_Name);
     });
 }
 
-void mnu_Save_As_Click()
+void mnu_Save_As_Click(Open_Documents &documents)
 {
-    Run_Reporting_Failures([] {
-        QPointer<Frm_Document> document = Mod_Var::Main_Form ? Mod_Var::Main_Form->Active_Document() : nullptr;
+    Run_Reporting_Failures([&documents] {
+        QPointer<Frm_Document> document = documents.Active();
         if (!document)
             return;
         QString name;
         // Up to the choice of a name, a failure ends Save As without a word.
         try {
-            Common_Dialog &dialog = Prepared_Dialog();
+            Common_Dialog &dialog = Prepared_Dialog(documents);
             if (!dialog.ShowSave())
                 return;
             name = dialog.FileName;

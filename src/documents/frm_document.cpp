@@ -1,10 +1,10 @@
 #include "documents/frm_document.h"
 
-#include "app/image_list.h"
 #include "documents/document_layout.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
-#include "shared/failure_report.h"
+#include "platform/failure_report.h"
+#include "shared/image_list.h"
 #include "shared/twips.h"
 
 #include <QCloseEvent>

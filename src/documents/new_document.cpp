@@ -1,19 +1,18 @@
 #include "documents/new_document.h"
 
-#include "app/mdi_frm_main.h"
 #include "documents/frm_document.h"
-#include "shared/failure_report.h"
+#include "documents/open_documents.h"
+#include "platform/failure_report.h"
 #include "shared/mod_var.h"
 
-void mnu_New_Click()
+void mnu_New_Click(Open_Documents &documents)
 {
-    Run_Reporting_Failures([] {
-        Mod_Var::Main_Form->Load_New_Doc();
-        Frm_Document *document = Mod_Var::New_Doc;
+    Run_Reporting_Failures([&documents] {
+        Frm_Document *document = documents.Load_New_Doc();
         if (!document)
             return;
         Mod_Var::Script_Count += 1;
         document->Set_Caption(QStringLiteral("Script ") + QString::number(Mod_Var::Script_Count));
-        Mod_Var::Main_Form->Show_Document(document);
+        documents.Show(*document);
     });
 }

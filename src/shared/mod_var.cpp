@@ -4,8 +4,8 @@ namespace Mod_Var {
 
 void Reset()
 {
-    Main_Form = nullptr;
-    New_Doc = nullptr;
+    Main_Form.clear();
+    New_Doc.clear();
     Script_Count = 0;
     Open_File_Name.clear();
     Active_Dir_Value.clear();

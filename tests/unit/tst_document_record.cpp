@@ -6,8 +6,8 @@
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
+#include "platform/failure_report.h"
 #include "platform/fake_platform.h"
-#include "shared/failure_report.h"
 #include "shared/mod_var.h"
 
 #include <QMdiSubWindow>
@@ -32,8 +32,8 @@ private slots:
     void init()
     {
         run_.Start();
-        mnu_New_Click();
-        doc_ = run_.main->Active_Document();
+        mnu_New_Click(run_.main->Documents());
+        doc_ = run_.main->Documents().Active();
     }
 
     void cleanup()

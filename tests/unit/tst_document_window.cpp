@@ -64,8 +64,8 @@ private slots:
 
     void new_gives_an_empty_active_script()
     {
-        mnu_New_Click();
-        Frm_Document *doc = run_.main->Active_Document();
+        mnu_New_Click(run_.main->Documents());
+        Frm_Document *doc = run_.main->Documents().Active();
         QVERIFY(doc);
         QCOMPARE(doc, Mod_Var::New_Doc);
         QCOMPARE(doc->Caption(), QStringLiteral("Script 1"));
@@ -82,9 +82,9 @@ private slots:
 
     void new_numbers_are_never_reused()
     {
-        mnu_New_Click();
-        mnu_New_Click();
-        mnu_New_Click();
+        mnu_New_Click(run_.main->Documents());
+        mnu_New_Click(run_.main->Documents());
+        mnu_New_Click(run_.main->Documents());
         QCOMPARE(Loaded_Forms::Count(), 4);
         QCOMPARE(Loaded_Forms::Caption(1), QStringLiteral("Script 1"));
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Script 2"));
@@ -94,16 +94,16 @@ private slots:
         QCOMPARE(Loaded_Forms::Count(), 3);
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Script 3"));
 
-        mnu_New_Click();
-        QCOMPARE(run_.main->Active_Document()->Caption(), QStringLiteral("Script 4"));
+        mnu_New_Click(run_.main->Documents());
+        QCOMPARE(run_.main->Documents().Active()->Caption(), QStringLiteral("Script 4"));
         QCOMPARE(Mod_Var::Script_Count, 4);
         QCOMPARE(Loaded_Forms::Caption(3), QStringLiteral("Script 4"));
     }
 
     void loaded_windows_keep_load_order_and_move_up()
     {
-        mnu_New_Click();
-        mnu_New_Click();
+        mnu_New_Click(run_.main->Documents());
+        mnu_New_Click(run_.main->Documents());
         QDialog other;
         other.setWindowTitle(QStringLiteral("Other"));
         Loaded_Forms::Add(&other);
@@ -121,26 +121,26 @@ private slots:
 
     void active_document_stays_while_another_window_has_the_focus()
     {
-        mnu_New_Click();
-        mnu_New_Click();
-        Frm_Document *second = run_.main->Active_Document();
+        mnu_New_Click(run_.main->Documents());
+        mnu_New_Click(run_.main->Documents());
+        Frm_Document *second = run_.main->Documents().Active();
         QCOMPARE(second->Caption(), QStringLiteral("Script 2"));
 
         QDialog other;
         other.show();
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
-        QCOMPARE(run_.main->Active_Document(), second);
+        QCOMPARE(run_.main->Documents().Active(), second);
 
         run_.main->Mdi_Area()->subWindowList().constFirst()->close();
-        QCOMPARE(run_.main->Active_Document(), second);
+        QCOMPARE(run_.main->Documents().Active(), second);
     }
 
     void closing_the_last_document_leaves_none_active()
     {
-        mnu_New_Click();
+        mnu_New_Click(run_.main->Documents());
         QVERIFY(Loaded_Forms::Close(1));
-        QTRY_VERIFY(!run_.main->Active_Document());
+        QTRY_VERIFY(!run_.main->Documents().Active());
     }
 
     void layout_data()
@@ -183,8 +183,8 @@ private slots:
 
     void layout_of_the_real_window_follows_resizes()
     {
-        mnu_New_Click();
-        Frm_Document *doc = run_.main->Active_Document();
+        mnu_New_Click(run_.main->Documents());
+        Frm_Document *doc = run_.main->Documents().Active();
         const QRect frame = doc->Frame_Main()->geometry();
         const QRect text = doc->rtf_Text()->geometry();
         // 100 and 150 twips are 7 and 10 pixels; what the layout reads back is whole pixels.

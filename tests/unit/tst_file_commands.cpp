@@ -137,8 +137,8 @@ void Tst_File_Commands::cleanup()
 
 Frm_Document *Tst_File_Commands::New_Script(const QByteArray &utf8)
 {
-    mnu_New_Click();
-    Frm_Document *document = run_.main->Active_Document();
+    mnu_New_Click(run_.main->Documents());
+    Frm_Document *document = run_.main->Documents().Active();
     if (document)
         document->Set_Text(utf8);
     return document;
@@ -147,8 +147,8 @@ Frm_Document *Tst_File_Commands::New_Script(const QByteArray &utf8)
 Frm_Document *Tst_File_Commands::Open(const QString &name)
 {
     run_.fakes.dialogs->answers.push_back(name);
-    mnu_Open_Click();
-    return run_.main->Active_Document();
+    mnu_Open_Click(run_.main->Documents());
+    return run_.main->Documents().Active();
 }
 
 void Tst_File_Commands::Open_Shows_File_Content_data()
@@ -230,7 +230,7 @@ void Tst_File_Commands::Open_Ends_Without_A_Window()
     Mod_Var::Open_File_Name = QStringLiteral("earlier");
     run_.fakes.dialogs->answers.push_back(answer);
 
-    mnu_Open_Click();
+    mnu_Open_Click(run_.main->Documents());
 
     QCOMPARE(Document_Count(), 0);
     QCOMPARE(Mod_Var::Open_File_Name, open_file_name);
@@ -275,7 +275,7 @@ void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Nam
     run_.fakes.settings->Set(QStringLiteral("Tessivo"), QStringLiteral("Attitudes"), QStringLiteral("Active_Dir"),
                          dir_->path());
     run_.fakes.dialogs->answers.push_back(std::nullopt);
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
     const platform::Dialog_Request &open = run_.fakes.dialogs->requests[0];
@@ -289,7 +289,7 @@ void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Nam
     QCOMPARE(save.file_name, first);
     QCOMPARE(Mod_Var::Active_Dir_Value, dir_->path());
     QCOMPARE(run_.fakes.settings->reads, 2);
-    QVERIFY(run_.main->Active_Document()->File_Name.isEmpty());
+    QVERIFY(run_.main->Documents().Active()->File_Name.isEmpty());
 }
 
 void Tst_File_Commands::Count_Extension_Measures_The_Tail_data()
@@ -334,10 +334,10 @@ void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
     // An earlier Save As under another name must not change the outcome.
     const QString earlier = Path(written ? QStringLiteral("s/x.c") : QStringLiteral("s/earlier.bas"));
     run_.fakes.dialogs->answers.push_back(earlier);
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
     run_.fakes.dialogs->answers.push_back(Path(name));
 
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
 
     QCOMPARE(QFileInfo::exists(Path(name)), written);
     if (written)
@@ -352,10 +352,10 @@ void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
     const QString name = Path(QStringLiteral("test.c"));
     New_Script("text");
     run_.fakes.dialogs->answers.push_back(name);
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
     QVERIFY(!QFileInfo::exists(name));
 
-    mnu_Save_Click();
+    mnu_Save_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.dialogs->requests.size(), 1);
     QCOMPARE(Read_File(name), QByteArray("text\r\n"));
@@ -364,7 +364,7 @@ void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
 void Tst_File_Commands::Save_Without_A_Document_Does_Nothing()
 {
     run_.main->tbToolBar_ButtonClick(3);
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
     QVERIFY(run_.fakes.dialogs->requests.isEmpty());
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QCOMPARE(run_.fakes.settings->reads, 0);
@@ -388,7 +388,7 @@ void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_
     run_.main->Mdi_Area()->closeAllSubWindows();
     Open(name);
     run_.fakes.dialogs->answers.push_back(name);
-    mnu_Save_Click();
+    mnu_Save_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.dialogs->requests.size(), 4);
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n\r\n"));
@@ -399,7 +399,7 @@ void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
     const QString name = Path(QStringLiteral("empty.bas"));
     New_Script("");
     run_.fakes.dialogs->answers.push_back(name);
-    mnu_Save_Click();
+    mnu_Save_Click(run_.main->Documents());
     QCOMPARE(Read_File(name), QByteArray("\r\n"));
 }
 
@@ -407,17 +407,17 @@ void Tst_File_Commands::Two_Documents_Save_To_Their_Own_Files()
 {
     Frm_Document *first = New_Script("one");
     run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("one.bas")));
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
     Frm_Document *second = New_Script("two");
     run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("two.bas")));
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
     first->Set_Text("one changed");
     second->Set_Text("two changed");
 
-    run_.main->Show_Document(first);
-    mnu_Save_Click();
-    run_.main->Show_Document(second);
-    mnu_Save_Click();
+    run_.main->Documents().Show(*first);
+    mnu_Save_Click(run_.main->Documents());
+    run_.main->Documents().Show(*second);
+    mnu_Save_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
     QCOMPARE(Read_File(Path(QStringLiteral("one.bas"))), QByteArray("one changed\r\n"));
@@ -432,7 +432,7 @@ void Tst_File_Commands::Every_Byte_Value_Survives_Open_And_Save()
     QVERIFY(document);
     run_.fakes.dialogs->answers.push_back(name);
 
-    mnu_Save_Click();
+    mnu_Save_Click(run_.main->Documents());
 
     QCOMPARE(Read_File(name), All_Byte_Values() + "\r\n");
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
@@ -467,7 +467,7 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
     Frm_Document *document = New_Script(text);
     run_.fakes.dialogs->answers.push_back(name);
 
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     const platform::Box_Request &box = run_.fakes.boxes->shown[0];
@@ -481,7 +481,7 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
 
     run_.fakes.dialogs->answers.push_back(std::nullopt);
-    mnu_Save_Click();
+    mnu_Save_Click(run_.main->Documents());
     QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
     QCOMPARE(run_.fakes.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
 }
@@ -496,7 +496,7 @@ void Tst_File_Commands::Replacing_A_File_Keeps_Its_Permissions_And_Links()
     New_Script("new");
     run_.fakes.dialogs->answers.push_back(link);
 
-    mnu_Save_As_Click();
+    mnu_Save_As_Click(run_.main->Documents());
 
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QVERIFY(QFileInfo(link).isSymLink());

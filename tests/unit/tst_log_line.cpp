@@ -3,7 +3,7 @@
 
 #include "compile/log_line.h"
 #include "compile/script_source.h"
-#include "shared/failure_report.h"
+#include "platform/failure_report.h"
 
 #include <QTest>
 

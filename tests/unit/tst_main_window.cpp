@@ -1,11 +1,11 @@
 // The main window as the user first sees it: captions, states, toolbar, status bar, start-up.
-#include "app/image_list.h"
 #include "main_window_fixture.h"
 
 #include "app/mdi_frm_main.h"
 #include "app/status_panels.h"
 #include "documents/loaded_forms.h"
 #include "platform/fake_platform.h"
+#include "shared/image_list.h"
 #include "shared/mod_var.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(Loaded_Forms::Count(), 1);
         QCOMPARE(Loaded_Forms::At(0), run_.main);
         QVERIFY(!run_.main->windowIcon().isNull());
-        QVERIFY(!run_.main->Active_Document());
+        QVERIFY(!run_.main->Documents().Active());
     }
 
     void menu_tree_with_captions_and_initial_states()
@@ -99,7 +99,7 @@ private slots:
     void toolbar_new_button_creates_a_document()
     {
         run_.main->Toolbar_Items()[0]->trigger();
-        QVERIFY(run_.main->Active_Document());
+        QVERIFY(run_.main->Documents().Active());
         // The print button and the separators start nothing.
         run_.main->tbToolBar_ButtonClick(5);
         run_.main->tbToolBar_ButtonClick(4);

@@ -163,8 +163,8 @@ void Tst_Test_Compile::cleanup()
 
 Frm_Document *Tst_Test_Compile::New_Script(const QByteArray &text)
 {
-    mnu_New_Click();
-    Frm_Document *document = run_.main->Active_Document();
+    mnu_New_Click(run_.main->Documents());
+    Frm_Document *document = run_.main->Documents().Active();
     if (document) {
         // Room for the fourteen short lines without wrapping, whatever size a new window gets.
         document->Sub_Window()->resize(640, 480);
@@ -216,7 +216,7 @@ void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing()
     Frm_Document *document = New_Script("print 1");
     const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
@@ -250,7 +250,7 @@ void Tst_Test_Compile::workFilesByteExact()
     Fake_Compiler("cp script.bas seen.bas\nprintf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
     Frm_Document *document = Ready_Workspace(text, include);
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(Read(QStringLiteral("script.bas")), script);
     QCOMPARE(Read(QStringLiteral("seen.bas")), script);
@@ -269,7 +269,7 @@ void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
     Fake_Compiler("cat given.log > script.log", QStringLiteral("velk.exe"));
     New_Script("Sub Main\r\n");
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     const QStringList entries = QDir::current().entryList(QDir::Files, QDir::Name);
     QCOMPARE(entries, QStringList({"SCRIPT.BAS", "compile.bat", "given.log", "script.log", "velk.exe", "velk.inc"}));
@@ -321,7 +321,7 @@ void Tst_Test_Compile::logLineSelectsAndShows()
     Frm_Document *document = Ready_Workspace(Numbered_Lines(14), include);
     document->Set_SelStart(26);
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, message);
@@ -340,7 +340,7 @@ void Tst_Test_Compile::wrappedLines()
     const QByteArray long_line = QByteArray("word ").repeated(200);
     Compiler_Writing_Log("2:x\r\n");
     Frm_Document *document = Ready_Workspace(long_line + "\r\nshort");
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
     QVERIFY(document->SelStart() > 0);
     QVERIFY(document->SelStart() < long_line.size());
     QVERIFY(document->SelLength() > 0);
@@ -348,7 +348,7 @@ void Tst_Test_Compile::wrappedLines()
 
     Compiler_Writing_Log("2:x\r\n");
     document->Set_Text("short\r\n" + long_line);
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
     QCOMPARE(document->SelStart(), 7);
     QVERIFY(document->SelLength() > 0);
     QVERIFY(document->SelLength() < long_line.size());
@@ -394,7 +394,7 @@ void Tst_Test_Compile::outcomesOfTheRun()
         Write(QStringLiteral("SCRIPT.BIN"), "old");
     Frm_Document *document = Ready_Workspace("print 1", "A\r\n");
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     if (message.isNull()) {
         QVERIFY(run_.fakes.boxes->shown.isEmpty());
@@ -423,7 +423,7 @@ void Tst_Test_Compile::compilerThatCannotStart()
     Write_Program(QStringLiteral("VELK.EXE"), compiler);
     Frm_Document *document = Ready_Workspace("print 1", "A\r\n");
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Unable to execute velk.exe!"));
@@ -441,7 +441,7 @@ void Tst_Test_Compile::windowsCompilerRunsThroughWine()
     Write(QStringLiteral("VELK.EXE"), QByteArray("MZ\x90\0\x03\0\0\0", 8));
     Ready_Workspace("print 1");
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(Read(QStringLiteral("wine.args")),
              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
@@ -492,7 +492,7 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
     });
     user.start(20);
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(step, Step::Done);
     QCOMPARE(background_while_waiting, kGrey);
@@ -531,7 +531,7 @@ void Tst_Test_Compile::workFileFailuresAreReported()
         QVERIFY(QDir::current().mkdir(obstacle));
     Frm_Document *document = Ready_Workspace(text, "A\r\n");
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     const platform::Box_Request box = run_.fakes.boxes->shown[0];
@@ -549,7 +549,7 @@ void Tst_Test_Compile::workFileFailuresAreReported()
     QVERIFY(QFile::remove(obstacle == QLatin1String("full") ? QStringLiteral("script.bas") : QString()) ||
             QDir::current().rmdir(obstacle));
     run_.fakes.boxes->shown.clear();
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("should not run"));
 }
@@ -560,7 +560,7 @@ void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
     Fake_Compiler("printf '3:big log\\r\\nmore\\r\\n' > \"$4\"\ntruncate -s 16G \"$4\"");
     Frm_Document *document = Ready_Workspace(Numbered_Lines(4));
 
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
 
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("big log"));
@@ -569,7 +569,7 @@ void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
     // A first line without end is cut rather than read to its end.
     Fake_Compiler(": > \"$4\"\ntruncate -s 16G \"$4\"");
     run_.fakes.boxes->shown.clear();
-    mnu_Test_Click();
+    mnu_Test_Click(run_.main->Documents());
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QVERIFY(run_.fakes.boxes->shown[0].text.startsWith(QChar(0)));
     QVERIFY(run_.fakes.boxes->shown[0].text.size() < 1024 * 1024);

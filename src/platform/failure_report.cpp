@@ -1,4 +1,4 @@
-#include "shared/failure_report.h"
+#include "platform/failure_report.h"
 
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "app/image_list.h"
+#include "shared/image_list.h"
 
 #include <QBitmap>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/com_dialog.h"
+#include "documents/com_dialog.h"
 
 #include "platform/platform.h"
 

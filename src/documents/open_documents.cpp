@@ -1,0 +1,48 @@
+#include "documents/open_documents.h"
+
+#include "documents/frm_document.h"
+#include "documents/loaded_forms.h"
+#include "documents/text_box.h"
+#include "platform/failure_report.h"
+#include "shared/image_list.h"
+#include "shared/mod_var.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+Open_Documents::Open_Documents(QMdiArea &area, Common_Dialog &com_dialog)
+    : area_(area), com_dialog_(com_dialog)
+{
+}
+
+Frm_Document *Open_Documents::Load_New_Doc()
+{
+    Frm_Document *created = nullptr;
+    Run_Reporting_Failures([this, &created] {
+        auto *document = new Frm_Document;
+        Mod_Var::New_Doc = document;
+        QMdiSubWindow *sub = area_.addSubWindow(document);
+        sub->setObjectName(QStringLiteral("Document_Window"));
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(Program_Icon());
+        sub->adjustSize();
+        Loaded_Forms::Add(document);
+        document->Form_Resize();
+        created = document;
+    });
+    return created;
+}
+
+void Open_Documents::Show(Frm_Document &document)
+{
+    QMdiSubWindow *sub = document.Sub_Window();
+    sub->show();
+    area_.setActiveSubWindow(sub);
+    document.rtf_Text()->setFocus();
+}
+
+Frm_Document *Open_Documents::Active() const
+{
+    QMdiSubWindow *sub = area_.currentSubWindow();
+    return sub ? qobject_cast<Frm_Document *>(sub->widget()) : nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+class Common_Dialog;
+class Frm_Document;
+class QMdiArea;
+
+// The open documents: the document windows in the main window's document area. The main window
+// owns it and hands it to every command that works on documents; it also gives them the main
+// window's shared file dialog.
+class Open_Documents {
+public:
+    Open_Documents(QMdiArea &area, Common_Dialog &com_dialog);
+
+    // Creates a document window, stores it in New_Doc and loads it; the caller shows it.
+    // A failure is reported and gives no window.
+    Frm_Document *Load_New_Doc();
+    // Shows a loaded document window; it becomes the active document.
+    void Show(Frm_Document &document);
+    // The active document, or none. It stays active while another window of the program has
+    // the focus.
+    Frm_Document *Active() const;
+
+    QMdiArea &Area() const { return area_; }
+    Common_Dialog &Com_Dialog() const { return com_dialog_; }
+
+private:
+    QMdiArea &area_;
+    Common_Dialog &com_dialog_;
+};
