@@ -205,6 +205,8 @@ int main(int argc, char **argv)
 
     Mod_Var::Reset();
     platform::Fakes fakes = platform::Install_Fakes();
+    // The benchmark closes its documents again and again; no save prompt in between.
+    Mod_Var::Close_Without_Save = 1;
     Mdi_Frm_Main main;
     Mod_Var::Main_Form = &main;
     main.Load();

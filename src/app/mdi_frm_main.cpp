@@ -2,6 +2,7 @@
 
 #include "app/status_panels.h"
 #include "compile/test_compile.h"
+#include "documents/close_commands.h"
 #include "documents/file_commands.h"
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
@@ -10,9 +11,11 @@
 #include "shared/twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
@@ -158,6 +161,9 @@ void Mdi_Frm_Main::Create_Menus()
     Open_Documents &documents = *documents_;
     on_click("mnu_New", [&documents] { mnu_New_Click(documents); });
     on_click("mnu_Open", [&documents] { mnu_Open_Click(documents); });
+    on_click("mnu_Close", [&documents] { mnu_Close_Click(documents); });
+    on_click("mnu_Close_All", &mnu_Close_All_Click);
+    on_click("mnu_Close_All_Without_Save", [&documents] { mnu_Close_All_Without_Save_Click(documents); });
     on_click("mnu_Save", [&documents] { mnu_Save_Click(documents); });
     on_click("mnu_Save_As", [&documents] { mnu_Save_As_Click(documents); });
     on_click("mnu_Test", [&documents] { mnu_Test_Click(documents); });
@@ -222,6 +228,21 @@ void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
     case 3: mnu_Save_Click(*documents_); break;
     default: break;
     }
+}
+
+void Mdi_Frm_Main::closeEvent(QCloseEvent *event)
+{
+    // The main window has no close handling of its own: each document window is asked in load
+    // order, and the first refusal keeps the main window and the windows not yet asked open.
+    // Other windows of the program stay open and keep it running.
+    for (QMdiSubWindow *sub : mdi_area_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    Loaded_Forms::Remove(this);
 }
 
 void mnu_Exit_Click()

@@ -38,6 +38,9 @@ public:
 
     void tbToolBar_ButtonClick(int index);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void Create_Menus();
     void Create_Toolbar();

@@ -1,6 +1,7 @@
 #include "app/mod_subs.h"
 
 #include "app/mdi_frm_main.h"
+#include "documents/loaded_forms.h"
 #include "platform/failure_report.h"
 #include "shared/mod_var.h"
 
@@ -8,6 +9,10 @@
 
 int Main()
 {
+    // The program ends when its last window has closed, whichever it is: a search dialog or
+    // the events window keeps it running after the main window has gone.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Loaded_Forms::When_Last_Closed([] { QCoreApplication::quit(); });
     bool started = false;
     Run_Reporting_Failures([&started] {
         Mod_Var::Main_Form = new Mdi_Frm_Main;

@@ -1,5 +1,6 @@
 #include "documents/frm_document.h"
 
+#include "documents/close_commands.h"
 #include "documents/document_layout.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
@@ -71,8 +72,9 @@ private:
 
 } // namespace
 
-Frm_Document::Frm_Document(QWidget *parent)
+Frm_Document::Frm_Document(Common_Dialog *com_dialog, QWidget *parent)
     : QWidget(parent)
+    , com_dialog_(com_dialog)
     , frame_main_(new QFrame(this))
     , rtf_text_(new Text_Box(frame_main_))
 {
@@ -245,6 +247,10 @@ void Frm_Document::resizeEvent(QResizeEvent *event)
 
 void Frm_Document::closeEvent(QCloseEvent *event)
 {
+    if (!Close_Request(*this, com_dialog_)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Loaded_Forms::Remove(this);
 }

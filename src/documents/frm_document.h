@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class Common_Dialog;
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -16,7 +17,8 @@ class Text_Box;
 class Frm_Document : public QWidget {
     Q_OBJECT
 public:
-    explicit Frm_Document(QWidget *parent = nullptr);
+    // com_dialog: the shared file dialog that the save prompt uses when the window closes.
+    explicit Frm_Document(Common_Dialog *com_dialog = nullptr, QWidget *parent = nullptr);
 
     QString Caption() const;
     void Set_Caption(const QString &caption);
@@ -60,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Common_Dialog *com_dialog_;
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;

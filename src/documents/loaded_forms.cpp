@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace Loaded_Forms {
 
 namespace {
@@ -13,7 +15,24 @@ QList<QWidget *> &Forms()
     static QList<QWidget *> forms;
     return forms;
 }
+
+std::function<void()> &Last_Closed_Action()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+void Take_Out(QWidget *form)
+{
+    if (Forms().removeOne(form) && Forms().isEmpty() && Last_Closed_Action())
+        Last_Closed_Action()();
+}
 } // namespace
+
+void When_Last_Closed(std::function<void()> action)
+{
+    Last_Closed_Action() = std::move(action);
+}
 
 void Add(QWidget *form)
 {
@@ -21,12 +40,12 @@ void Add(QWidget *form)
         return;
     Forms().append(form);
     // A window destroyed without a close (the program tearing down, a test) leaves the list too.
-    QObject::connect(form, &QObject::destroyed, [form] { Forms().removeOne(form); });
+    QObject::connect(form, &QObject::destroyed, [form] { Take_Out(form); });
 }
 
 void Remove(QWidget *form)
 {
-    Forms().removeOne(form);
+    Take_Out(form);
 }
 
 qsizetype Count()

@@ -9,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 Open_Documents::Open_Documents(QMdiArea &area, Common_Dialog &com_dialog)
     : area_(area), com_dialog_(com_dialog)
@@ -19,13 +20,17 @@ Frm_Document *Open_Documents::Load_New_Doc()
 {
     Frm_Document *created = nullptr;
     Run_Reporting_Failures([this, &created] {
-        auto *document = new Frm_Document;
+        auto *document = new Frm_Document(&com_dialog_);
         Mod_Var::New_Doc = document;
         QMdiSubWindow *sub = area_.addSubWindow(document);
         sub->setObjectName(QStringLiteral("Document_Window"));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(Program_Icon());
         sub->adjustSize();
+        // Ctrl+F4 closes a document window on every desktop, as the window's own menu says.
+        auto *close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), sub, sub, &QWidget::close,
+                                        Qt::WidgetWithChildrenShortcut);
+        close_key->setObjectName(QStringLiteral("Close_Key"));
         Loaded_Forms::Add(document);
         document->Form_Resize();
         created = document;

@@ -33,10 +33,10 @@ public:
     {
         QFileDialog dialog(QApplication::activeWindow());
         dialog.setObjectName(QStringLiteral("Com_Dialog"));
-        // The same dialog on every desktop, and no overwrite question: the program's own rules
-        // decide what a chosen name does.
-        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                          QFileDialog::HideNameFilterDetails);
+        // The same dialog on every desktop. Saving onto a file that exists asks the usual replace
+        // question first, as the dialog offers the last chosen name again and one Enter would
+        // otherwise replace another script.
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
         const bool opening = request.mode == Dialog_Mode::Open;
         dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -27,8 +27,9 @@ wait_until() {
 
 # find_window <exact title>: prints the id of a visible window with that title.
 find_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+  local id pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
+  for id in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
     echo "$id"
     return 0
   done
@@ -100,4 +101,22 @@ exit_editor() {
   keys alt+f e
   wait_until 10 bash -c "! kill -0 $EDITOR_PID" || fail "the editor did not end on Exit"
   wait "$EDITOR_PID" 2>/dev/null || true
+}
+
+# use_accessibility: the program started next speaks to the accessibility bus, and the tests
+# can read it as a screen reader does (a11y.py).
+use_accessibility() {
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
+    || fail "no accessibility bus"
+}
+
+# a11y <command> <args...>: tests/e2e/a11y.py with the system's Python, which has pyatspi.
+a11y() {
+  /usr/bin/python3 "$E2E_DIR/a11y.py" "$@"
+}
+
+# a11y_says <window title> <text>: the window, read by a screen reader, holds that exact line.
+a11y_says() {
+  a11y texts "$1" 2>/dev/null | grep -qxF "$2"
 }

@@ -32,4 +32,5 @@ done
 [ -s "$WORK/display" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 
-bash "$test_script"
+# A private session bus, so that a test can read the program through the accessibility bus.
+dbus-run-session -- bash "$test_script"

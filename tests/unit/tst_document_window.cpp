@@ -90,6 +90,7 @@ private slots:
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Script 2"));
         QCOMPARE(Loaded_Forms::Caption(3), QStringLiteral("Script 3"));
 
+        run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
         QVERIFY(Loaded_Forms::Close(2));
         QCOMPARE(Loaded_Forms::Count(), 3);
         QCOMPARE(Loaded_Forms::Caption(2), QStringLiteral("Script 3"));
@@ -111,6 +112,7 @@ private slots:
         QCOMPARE(Loaded_Forms::At(0), run_.main);
         QCOMPARE(Loaded_Forms::Caption(3), QStringLiteral("Other"));
 
+        run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
         QVERIFY(Loaded_Forms::Close(1));
         QCOMPARE(Loaded_Forms::Count(), 3);
         QCOMPARE(Loaded_Forms::Caption(1), QStringLiteral("Script 2"));
@@ -132,6 +134,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &other);
         QCOMPARE(run_.main->Documents().Active(), second);
 
+        run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
         run_.main->Mdi_Area()->subWindowList().constFirst()->close();
         QCOMPARE(run_.main->Documents().Active(), second);
     }
@@ -139,6 +142,7 @@ private slots:
     void closing_the_last_document_leaves_none_active()
     {
         mnu_New_Click(run_.main->Documents());
+        run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
         QVERIFY(Loaded_Forms::Close(1));
         QTRY_VERIFY(!run_.main->Documents().Active());
     }

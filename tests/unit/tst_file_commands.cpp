@@ -385,6 +385,7 @@ void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_
     QCOMPARE(document->Caption(), name);
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
 
+    run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
     run_.main->Mdi_Area()->closeAllSubWindows();
     Open(name);
     run_.fakes.dialogs->answers.push_back(name);

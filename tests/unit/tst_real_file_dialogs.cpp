@@ -1,8 +1,9 @@
 // The real file dialog, shown offscreen and looked at while it is open: where it starts, what
-// its filter shows, which name it offers, and that choosing an existing file asks nothing more.
+// its filter shows, which name it offers, and that saving onto an existing file asks first.
 
 #include "platform/real_parts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,7 +26,8 @@ private slots:
     void Dialog_Starts_In_The_Initial_Directory();
     void Filter_Shows_Its_Descriptions();
     void Last_Name_Is_Offered_Again();
-    void Existing_File_Is_Chosen_Without_A_Question();
+    void Saving_Onto_An_Existing_File_Asks_First();
+    void Opening_An_Existing_File_Asks_Nothing();
 
 private:
     // Runs the dialog; the inspection runs once it is open and must close it.
@@ -115,7 +117,7 @@ void Tst_Real_File_Dialogs::Last_Name_Is_Offered_Again()
     QCOMPARE(chosen, std::optional<QString>(dir.filePath(QStringLiteral("last.bas"))));
 }
 
-void Tst_Real_File_Dialogs::Existing_File_Is_Chosen_Without_A_Question()
+void Tst_Real_File_Dialogs::Saving_Onto_An_Existing_File_Asks_First()
 {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("existing.bas"));
@@ -125,9 +127,46 @@ void Tst_Real_File_Dialogs::Existing_File_Is_Chosen_Without_A_Question()
     platform::Dialog_Request request;
     request.mode = platform::Dialog_Mode::Save;
     request.init_dir = dir.path();
+    QStringList questions;
+    bool open_after_no = false;
+    const auto answer_next_question = [this, &questions](QMessageBox::StandardButton answer) {
+        QTimer::singleShot(0, this, [&questions, answer] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                box->button(answer)->click();
+            }
+        });
+    };
+    const std::optional<QString> chosen = Run_And_Inspect(request, [&](QFileDialog *dialog) {
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(QStringLiteral("existing.bas"));
+        answer_next_question(QMessageBox::No);
+        static_cast<QDialog *>(dialog)->accept();
+        // No goes back to the dialog; Yes takes the name.
+        open_after_no = dialog->isVisible();
+        answer_next_question(QMessageBox::Yes);
+        static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QVERIFY(open_after_no);
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions.constFirst().contains(QStringLiteral("existing.bas")), qPrintable(questions.constFirst()));
+    QCOMPARE(chosen, std::optional<QString>(existing));
+}
+
+void Tst_Real_File_Dialogs::Opening_An_Existing_File_Asks_Nothing()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("existing.bas"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::Dialog_Request request;
+    request.mode = platform::Dialog_Mode::Open;
+    request.init_dir = dir.path();
     bool asked = false;
     const std::optional<QString> chosen = Run_And_Inspect(request, [&asked, this](QFileDialog *dialog) {
-        // A question would open over the dialog; answer it so the test ends, and note it.
         QTimer::singleShot(0, this, [&asked] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 asked = true;

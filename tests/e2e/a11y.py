@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Reads the editor's windows the way a screen reader does, through the accessibility bus.
+
+Usage:
+  a11y.py texts <window title>     every name and text shown in that window, one per line
+  a11y.py press <window title> <button name>   presses the button through its action
+"""
+import sys
+
+import pyatspi
+
+
+def windows(title):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        for window in app:
+            if window is not None and window.name == title:
+                yield window
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for child in node:
+        yield from walk(child, depth + 1)
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return None
+
+
+def texts(title):
+    lines = []
+    for window in windows(title):
+        for node in walk(window):
+            role = node.getRoleName()
+            if node.name:
+                lines.append(f"{role}: {node.name}")
+            content = text_of(node)
+            if content and content != node.name:
+                lines.append(f"{role} text: {content}")
+    return lines
+
+
+def press(title, button):
+    for window in windows(title):
+        for node in walk(window):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("&", "") == button:
+                node.queryAction().doAction(0)
+                return True
+    return False
+
+
+def main():
+    command = sys.argv[1]
+    if command == "texts":
+        lines = texts(sys.argv[2])
+        print("\n".join(lines))
+        return 0 if lines else 1
+    if command == "press":
+        return 0 if press(sys.argv[2], sys.argv[3]) else 1
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
