@@ -4,6 +4,7 @@
 Usage:
   a11y.py texts <window title>     every name and text shown in that window, one per line
   a11y.py press <window title> <button name>   presses the button through its action
+  a11y.py extents <window title> <name>        "x y width height" of the first part with that name
 """
 import sys
 
@@ -24,7 +25,11 @@ def walk(node, depth=0):
     if node is None or depth > 40:
         return
     yield node
-    for child in node:
+    try:
+        children = list(node)
+    except Exception:  # a part that went away while being read
+        return
+    for child in children:
         yield from walk(child, depth + 1)
 
 
@@ -58,6 +63,15 @@ def press(title, button):
     return False
 
 
+def extents(title, name):
+    for window in windows(title):
+        for node in walk(window):
+            if node.name == name:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return f"{box.x} {box.y} {box.width} {box.height}"
+    return None
+
+
 def main():
     command = sys.argv[1]
     if command == "texts":
@@ -66,6 +80,11 @@ def main():
         return 0 if lines else 1
     if command == "press":
         return 0 if press(sys.argv[2], sys.argv[3]) else 1
+    if command == "extents":
+        found = extents(sys.argv[2], sys.argv[3])
+        if found:
+            print(found)
+        return 0 if found else 1
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -91,6 +91,11 @@ window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
+# window_gone <title>: true once no visible window has that title.
+window_gone() {
+  ! find_window "$1" >/dev/null
+}
+
 editor_running() {
   kill -0 "$EDITOR_PID" 2>/dev/null
 }

@@ -5,11 +5,6 @@
 # file gives the save error and stays as it was.
 source "$E2E_DIR/lib.sh"
 
-# window_gone <title>: true once no visible window has that title.
-window_gone() {
-  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
-
 # choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
 choose_in_dialog() {
   local dialog
@@ -27,6 +22,27 @@ save_as() {
   focus "$MAIN_WIN"
   keys alt+f a a Return
   choose_in_dialog "Save As" "$1"
+}
+
+# Two windows titled "Save As": the dialog and its question whether to replace a file.
+replace_question_shown() {
+  [ "$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | wc -l)" -ge 2 ]
+}
+
+# save_as_replacing <name>: Save As onto an existing file, answering Yes to the replace question.
+save_as_replacing() {
+  focus "$MAIN_WIN"
+  keys alt+f a a Return
+  local dialog
+  dialog=$(wait_window "Save As")
+  focus "$dialog"
+  keys ctrl+a
+  type_text "$1"
+  keys Return
+  wait_until 10 replace_question_shown || fail "saving onto the existing $1 asked nothing"
+  keys alt+y
+  wait_until 10 window_gone "Save As" || fail "the 'Save As' dialog did not close for '$1'"
+  sleep 0.5
 }
 
 open_file() {
@@ -65,13 +81,13 @@ same_bytes "$WORK/copy.bas" 'Sub OnJoin(Player)\r\nEnd Sub\r\n\r\n' \
 python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)))' >"$WORK/bytes.bas"
 cp "$WORK/bytes.bas" "$WORK/bytes.orig"
 open_file "bytes.bas"
-save_as "bytes.bas"
+save_as_replacing "bytes.bas"
 cmp -s "$WORK/bytes.bas" <(cat "$WORK/bytes.orig"; printf '\r\n') \
   || fail "the 256 byte values came back as $(od -An -tx1 "$WORK/bytes.bas" | head -n 20)"
 
 printf 'old\r\n' >"$WORK/ro.bas"
 chmod 444 "$WORK/ro.bas"
-save_as "ro.bas"
+save_as_replacing "ro.bas"
 box=$(wait_window "File Save Error" 10)
 same_bytes "$WORK/ro.bas" 'old\r\n' || fail "the read-only file was changed"
 focus "$box"
