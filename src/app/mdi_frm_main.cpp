@@ -9,6 +9,9 @@
 #include "documents/new_document.h"
 #include "documents/text_box.h"
 #include "platform/platform.h"
+#include "reference/frm_info.h"
+#include "reference/frm_scripting_events.h"
+#include "reference/tutorial_link.h"
 #include "shared/failure_report.h"
 #include "shared/mod_var.h"
 #include "shared/twips.h"
@@ -165,6 +168,9 @@ void Mdi_Frm_Main::Create_Menus()
     on_click("mnu_Save_As", &mnu_Save_As_Click);
     on_click("mnu_Test", &mnu_Test_Click);
     on_click("mnu_Exit", &mnu_Exit_Click);
+    on_click("mnu_ScrptingEvents", &mnu_ScrptingEvents_Click);
+    on_click("mnu_Toskel", &mnu_Toskel_Click);
+    connect(Menu_Entry(QStringLiteral("mnu_Info")), &QAction::triggered, this, [this] { mnu_Info_Click(this); });
     Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
