@@ -85,7 +85,7 @@ frmScriptingEvents *Open_Scripting_Events()
 {
     frmScriptingEvents *window = Open_Window();
     // A closed window waits for its deletion hidden; it no longer counts as open.
-    return window && window->isVisible() ? window.data() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
 }
 
 void mnu_ScrptingEvents_Click()
