@@ -7,6 +7,9 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "platform/platform.h"
+#include "reference/frm_info.h"
+#include "reference/frm_scripting_events.h"
+#include "reference/tutorial_link.h"
 #include "shared/image_list.h"
 #include "shared/twips.h"
 
@@ -168,6 +171,9 @@ void Mdi_Frm_Main::Create_Menus()
     on_click("mnu_Save_As", [&documents] { mnu_Save_As_Click(documents); });
     on_click("mnu_Test", [&documents] { mnu_Test_Click(documents); });
     on_click("mnu_Exit", &mnu_Exit_Click);
+    on_click("mnu_ScrptingEvents", &mnu_ScrptingEvents_Click);
+    on_click("mnu_Toskel", &mnu_Toskel_Click);
+    on_click("mnu_Info", [this] { mnu_Info_Click(this); });
     Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/fake_platform.h"
 
+#include "platform/failure_report.h"
 #include "platform/real_parts.h"
 
 namespace platform {
@@ -24,6 +25,13 @@ std::optional<QString> Fake_File_Dialogs::Run(const Dialog_Request &request)
     const QString name = answers.front().value_or(QString());
     answers.pop_front();
     return chosen ? std::optional<QString>(name) : std::nullopt;
+}
+
+void Fake_Url_Opener::Open_Url(const QString &address)
+{
+    opened << address;
+    if (!start_failure.isEmpty())
+        throw Failure(start_failure);
 }
 
 static QString Setting_Key(const QString &application, const QString &section, const QString &key)

@@ -63,10 +63,12 @@ public:
     bool num_lock = false;
 };
 
+// Records every address; throws Failure with start_failure's text when one is set.
 class Fake_Url_Opener final : public Url_Opener {
 public:
-    void Open_Url(const QString &address) override { opened << address; }
+    void Open_Url(const QString &address) override;
     QStringList opened;
+    QString start_failure;
 };
 
 struct Fakes {

@@ -97,6 +97,8 @@ public:
     virtual void Stop(qint32 process_id) = 0;
 };
 
+// Hands a web address to the desktop's URL handler and returns at once, keeping nothing of the
+// handler's process. Throws Failure with the system's description when the handler cannot start.
 class Url_Opener {
 public:
     virtual ~Url_Opener() = default;

@@ -1,12 +1,12 @@
+#include "platform/failure_report.h"
 #include "platform/real_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
-#include <QUrl>
 
 namespace platform {
 
@@ -78,9 +78,19 @@ public:
     QDate Utc_Date() override { return QDateTime::currentDateTimeUtc().date(); }
 };
 
+// xdg-open is the desktop's own URL handler. It gets the address as its one argument, never
+// through a shell, and runs detached: the program neither waits for it nor keeps its process.
 class Desktop_Url_Opener final : public Url_Opener {
 public:
-    void Open_Url(const QString &address) override { QDesktopServices::openUrl(QUrl(address)); }
+    void Open_Url(const QString &address) override
+    {
+        QProcess handler;
+        handler.setProgram(QStringLiteral("xdg-open"));
+        handler.setArguments({address});
+        handler.setStandardInputFile(QProcess::nullDevice());
+        if (!handler.startDetached())
+            throw Failure(handler.errorString());
+    }
 };
 
 } // namespace

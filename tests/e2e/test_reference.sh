@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Resources, Scripting Events opens one reference window, also when chosen twice; a screen reader
+# reads its 184 lines, 5418 characters with CR LF; the focus is on OK, so Space closes it at once.
+# ?, Info opens the modal about box over the main window; Space closes it.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$E2E_DIR/lib.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+EVENTS_TITLE="Scripting Events"
+
+window_gone() {
+  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+focused_is() {
+  [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+
+window_count() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+open_events() {
+  focus "$MAIN_WIN"
+  keys alt+r s
+}
+
+# The accessibility bus runs before the editor starts, so the editor registers on it at once.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
+  || fail "no accessibility bus"
+start_editor
+
+# Space right after opening closes the window: OK has the focus.
+open_events
+wait_window "$EVENTS_TITLE" >/dev/null
+keys space
+wait_until 10 window_gone "$EVENTS_TITLE" || fail "Space right after opening did not close the reference"
+editor_running || fail "closing the reference ended the program"
+
+# Chosen twice: still one window.
+open_events
+events_win=$(wait_window "$EVENTS_TITLE")
+open_events
+# The second choice brings the open window back to the front.
+wait_until 10 focused_is "$events_win" || fail "the second choice did not activate the reference window"
+[ "$(window_count "$EVENTS_TITLE")" = 1 ] || fail "choosing Scripting Events twice gave $(window_count "$EVENTS_TITLE") windows"
+[ "$(find_window "$EVENTS_TITLE")" = "$events_win" ] || fail "the second choice opened a new window"
+
+wait_until 15 /usr/bin/python3 "$E2E_DIR/reference_text.py" "$EVENTS_TITLE" \
+  || fail "could not read the reference text through AT-SPI"
+read -r lines characters < <(/usr/bin/python3 "$E2E_DIR/reference_text.py" "$EVENTS_TITLE")
+[ "$lines" = 184 ] || fail "the reference shows $lines lines, expected 184"
+[ "$characters" = 5418 ] || fail "the reference shows $characters characters, expected 5418"
+
+focus "$events_win"
+keys space
+wait_until 10 window_gone "$EVENTS_TITLE" || fail "Space on OK did not close the reference"
+
+# ?, Info: the last menu, reached from File by going left once.
+focus "$MAIN_WIN"
+keys alt+f Left i
+info_win=$(wait_window "Info")
+xprop -id "$info_win" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the Info box is not modal"
+xprop -id "$info_win" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$MAIN_WIN")" \
+  || fail "the Info box does not belong to the main window"
+keys space
+wait_until 10 window_gone "Info" || fail "Space did not close the Info box"
+editor_running || fail "closing the Info box ended the program"
+
+exit_editor
+echo "reference: ok"
