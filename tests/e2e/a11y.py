@@ -5,6 +5,7 @@ Usage:
   a11y.py texts <window title>     every name and text shown in that window, one per line
   a11y.py press <window title> <button name>   presses the button through its action
   a11y.py extents <window title> <name>        "x y width height" of the first part with that name
+  a11y.py text <window title>      the whole text of the window's first text box, as it stands
 """
 import sys
 
@@ -72,6 +73,14 @@ def extents(title, name):
     return None
 
 
+def first_text(title):
+    for window in windows(title):
+        for node in walk(window):
+            if node.getRole() == pyatspi.ROLE_TEXT:
+                return text_of(node)
+    return None
+
+
 def main():
     command = sys.argv[1]
     if command == "texts":
@@ -80,6 +89,12 @@ def main():
         return 0 if lines else 1
     if command == "press":
         return 0 if press(sys.argv[2], sys.argv[3]) else 1
+    if command == "text":
+        found = first_text(sys.argv[2])
+        if found is None:
+            return 1
+        sys.stdout.write(found)
+        return 0
     if command == "extents":
         found = extents(sys.argv[2], sys.argv[3])
         if found:

@@ -2,17 +2,9 @@
 # Resources, Scripting Events opens one reference window, also when chosen twice; a screen reader
 # reads its 184 lines, 5418 characters with CR LF; the focus is on OK, so Space closes it at once.
 # ?, Info opens the modal about box over the main window; Space closes it.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$E2E_DIR/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 EVENTS_TITLE="Scripting Events"
-
-window_gone() {
-  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
 
 focused_is() {
   [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
@@ -27,9 +19,7 @@ open_events() {
   keys alt+r s
 }
 
-# The accessibility bus runs before the editor starts, so the editor registers on it at once.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
-  || fail "no accessibility bus"
+use_accessibility
 start_editor
 
 # Space right after opening closes the window: OK has the focus.
@@ -48,9 +38,10 @@ wait_until 10 focused_is "$events_win" || fail "the second choice did not activa
 [ "$(window_count "$EVENTS_TITLE")" = 1 ] || fail "choosing Scripting Events twice gave $(window_count "$EVENTS_TITLE") windows"
 [ "$(find_window "$EVENTS_TITLE")" = "$events_win" ] || fail "the second choice opened a new window"
 
-wait_until 15 /usr/bin/python3 "$E2E_DIR/reference_text.py" "$EVENTS_TITLE" \
-  || fail "could not read the reference text through AT-SPI"
-read -r lines characters < <(/usr/bin/python3 "$E2E_DIR/reference_text.py" "$EVENTS_TITLE")
+wait_until 15 a11y text "$EVENTS_TITLE" || fail "could not read the reference text through AT-SPI"
+# Lines, and characters with every line break counted as CR LF.
+read -r lines characters < <(a11y text "$EVENTS_TITLE" |
+  /usr/bin/python3 -c 'import sys; t = sys.stdin.read(); n = t.count("\n"); print(n, len(t) + n)')
 [ "$lines" = 184 ] || fail "the reference shows $lines lines, expected 184"
 [ "$characters" = 5418 ] || fail "the reference shows $characters characters, expected 5418"
 
