@@ -78,7 +78,8 @@ void mnu_Cut_Click(Open_Documents &documents)
         // cut that does nothing.
         if (!Copy_Selection(*document))
             return;
-        document->Set_SelText(QByteArrayView());
+        // An empty text that still points somewhere: Scintilla refuses a null text pointer.
+        document->Set_SelText(QByteArrayView(""));
     });
 }
 

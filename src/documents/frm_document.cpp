@@ -190,9 +190,11 @@ void Frm_Document::Insert_Text(qint32 offset, QByteArrayView utf8)
         throw Failure(QStringLiteral("Invalid property value"));
     // By target, so that NUL bytes go in as well.
     const long at = rtf_text_->Position_Of(offset);
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
-    rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
-                             utf8.data());
+    if (!utf8.isEmpty()) {
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+                                 utf8.data());
+    }
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at + long(utf8.size()));
 }
 
