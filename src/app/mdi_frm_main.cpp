@@ -1,7 +1,11 @@
 #include "app/mdi_frm_main.h"
 
+#include "app/enable_rules.h"
 #include "app/status_panels.h"
+#include "app/view_toggles.h"
+#include "app/window_arrangement.h"
 #include "compile/test_compile.h"
+#include "documents/clipboard_commands.h"
 #include "documents/close_commands.h"
 #include "documents/file_commands.h"
 #include "documents/loaded_forms.h"
@@ -174,7 +178,17 @@ void Mdi_Frm_Main::Create_Menus()
     on_click("mnu_ScrptingEvents", &mnu_ScrptingEvents_Click);
     on_click("mnu_Toskel", &mnu_Toskel_Click);
     on_click("mnu_Info", [this] { mnu_Info_Click(this); });
+    on_click("mnu_Copy", [&documents] { mnu_Copy_Click(documents); });
+    on_click("mnu_Cut", [&documents] { mnu_Cut_Click(documents); });
+    on_click("mnu_Paste", [&documents] { mnu_Paste_Click(documents); });
+    on_click("mnu_Toolbar", [this] { Toggle_Bar(*toolbar_, *Menu_Entry(QStringLiteral("mnu_Toolbar"))); });
+    on_click("mnu_Status_Bar", [this] { Toggle_Bar(*status_bar_, *Menu_Entry(QStringLiteral("mnu_Status_Bar"))); });
+    on_click("mnu_Cascade", [this] { Arrange(*mdi_area_, Arrangement::Cascade); });
+    on_click("mnu_Horizontal", [this] { Arrange(*mdi_area_, Arrangement::Tile_Horizontal); });
+    on_click("mnu_Vertical", [this] { Arrange(*mdi_area_, Arrangement::Tile_Vertical); });
+    on_click("mnu_Symbols", [this] { Arrange(*mdi_area_, Arrangement::Arrange_Icons); });
     Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
+    Install_Enable_Rules(*menuBar(), documents);
 }
 
 QAction *Mdi_Frm_Main::Menu_Entry(const QString &name) const
@@ -232,6 +246,9 @@ void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
     case 1: mnu_New_Click(*documents_); break;
     case 2: mnu_Open_Click(*documents_); break;
     case 3: mnu_Save_Click(*documents_); break;
+    case 7: mnu_Cut_Click(*documents_); break;
+    case 8: mnu_Copy_Click(*documents_); break;
+    case 9: mnu_Paste_Click(*documents_); break;
     default: break;
     }
 }

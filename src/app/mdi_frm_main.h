@@ -36,6 +36,9 @@ public:
     // The one file dialog of the main window, shared by the file commands.
     Common_Dialog Com_Dialog;
 
+    // A toolbar click by button index: 1 New, 2 Open, 3 Save, 7 Cut, 8 Copy, 9 Paste; any other
+    // index (the print button, a separator) starts nothing. The buttons run the menu entries'
+    // very commands whatever the entries' enabled states.
     void tbToolBar_ButtonClick(int index);
 
 protected:

@@ -181,9 +181,24 @@ void Frm_Document::Set_SelText(QByteArrayView utf8)
     const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    // The library rejects a null text even with a length of zero.
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
-                             utf8.data());
+                             utf8.isNull() ? "" : utf8.data());
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start + long(utf8.size()));
+}
+
+void Frm_Document::Insert_Text(qint32 offset, QByteArrayView utf8)
+{
+    if (offset < 0)
+        throw Failure(QStringLiteral("Invalid property value"));
+    // By target, so that NUL bytes go in as well.
+    const long at = rtf_text_->Position_Of(offset);
+    if (!utf8.isEmpty()) {
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+                                 utf8.data());
+    }
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at + long(utf8.size()));
 }
 
 QColor Frm_Document::BackColor() const

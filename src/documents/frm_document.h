@@ -34,6 +34,9 @@ public:
     void Set_SelLength(qint32 length);
     QByteArray SelText() const;
     void Set_SelText(QByteArrayView utf8);
+    // Inserts a text in front of a character offset, leaving the rest of the text and the view
+    // where they are; the caret then stands right after it, nothing selected.
+    void Insert_Text(qint32 offset, QByteArrayView utf8);
 
     QColor BackColor() const;
     void Set_BackColor(const QColor &color);

@@ -1,0 +1,20 @@
+#include "app/view_toggles.h"
+
+#include "platform/failure_report.h"
+
+#include <QAction>
+#include <QWidget>
+
+void Toggle_Bar(QWidget &bar, QAction &entry)
+{
+    Run_Reporting_Failures([&bar, &entry] {
+        // The bar's own flag: isVisible() would also answer false while the main window is hidden.
+        if (!bar.isHidden()) {
+            bar.hide();
+            entry.setChecked(false);
+        } else {
+            bar.show();
+            entry.setChecked(true);
+        }
+    });
+}

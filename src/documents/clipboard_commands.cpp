@@ -1,0 +1,98 @@
+#include "documents/clipboard_commands.h"
+
+#include "documents/frm_document.h"
+#include "documents/open_documents.h"
+#include "platform/failure_report.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Every CR LF and every lone CR becomes LF.
+QByteArray To_Lf_Breaks(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every LF, CR LF and lone CR becomes CR LF.
+QByteArray To_Crlf_Breaks(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Copy's steps; false when a step failed (already reported) or there was nothing to copy.
+bool Copy_Selection(Frm_Document &document)
+{
+    bool copied = false;
+    Run_Reporting_Failures([&document, &copied] {
+        if (document.SelLength() == 0)
+            return;
+        platform::Clipboard &clipboard = *platform::Sys().clipboard;
+        clipboard.Clear();
+        clipboard.Set_Text(QString::fromUtf8(To_Lf_Breaks(document.SelText())));
+        copied = true;
+    });
+    return copied;
+}
+
+} // namespace
+
+void mnu_Copy_Click(Open_Documents &documents)
+{
+    if (Frm_Document *document = documents.Active())
+        Copy_Selection(*document);
+}
+
+void mnu_Cut_Click(Open_Documents &documents)
+{
+    Frm_Document *document = documents.Active();
+    if (!document)
+        return;
+    Run_Reporting_Failures([document] {
+        if (document->SelLength() == 0)
+            return;
+        // When the copy failed the selection stays: a cut that loses the text is worse than a
+        // cut that does nothing.
+        if (!Copy_Selection(*document))
+            return;
+        // An empty text that still points somewhere: Scintilla refuses a null text pointer.
+        document->Set_SelText({});
+    });
+}
+
+void mnu_Paste_Click(Open_Documents &documents)
+{
+    Frm_Document *document = documents.Active();
+    if (!document)
+        return;
+    Run_Reporting_Failures([document] {
+        const QByteArray pasted = To_Crlf_Breaks(platform::Sys().clipboard->Get_Text().toUtf8());
+        const qint32 start = document->SelStart();
+        // The text goes in front of the selection, which stays in the text unselected; inserting
+        // rather than setting the whole text keeps a large script's view and undo history.
+        document->Insert_Text(start, pasted);
+    });
+}

@@ -1,0 +1,213 @@
+// Copy, Cut and Paste between the active document and the clipboard: the fake clipboard for the
+// steps, Qt's own (in-process on the offscreen platform) for what the system clipboard holds.
+
+#include "main_window_fixture.h"
+
+#include "app/mdi_frm_main.h"
+#include "documents/clipboard_commands.h"
+#include "documents/frm_document.h"
+#include "documents/loaded_forms.h"
+#include "documents/new_document.h"
+#include "documents/text_box.h"
+#include "platform/fake_platform.h"
+#include "platform/real_parts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+
+#include <functional>
+
+using Command = std::function<void(Open_Documents &)>;
+Q_DECLARE_METATYPE(Command)
+
+class Tst_Clipboard_Commands : public QObject {
+    Q_OBJECT
+
+private:
+    Main_Window_Fixture run_;
+
+    Open_Documents &Documents() { return run_.main->Documents(); }
+
+    // A new document holding the text, with a selection.
+    Frm_Document &Document_With(const QByteArray &text, qint32 start, qint32 length)
+    {
+        mnu_New_Click(Documents());
+        Frm_Document *document = Documents().Active();
+        [&] { QVERIFY(document); }();
+        document->Set_Text(text);
+        document->Set_SelStart(start);
+        document->Set_SelLength(length);
+        return *document;
+    }
+
+private slots:
+    void init() { run_.Start(); }
+    void cleanup() { run_.Finish(); }
+
+    void paste_inserts_in_front_of_the_selection_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint32>("length");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<qint32>("caret");
+        QTest::newRow("before a selection, which stays unselected")
+            << QByteArray("xabcx") << 1 << 3 << "Q" << QByteArray("xQabcx") << 2;
+        QTest::newRow("caret at the start") << QByteArray("abc") << 0 << 0 << "12" << QByteArray("12abc") << 2;
+        QTest::newRow("caret at the end appends") << QByteArray("abc") << 3 << 0 << "12" << QByteArray("abc12") << 5;
+        QTest::newRow("empty clipboard turns the selection into a caret at its start")
+            << QByteArray("xabcx") << 1 << 3 << "" << QByteArray("xabcx") << 1;
+        QTest::newRow("into an empty document") << QByteArray() << 0 << 0 << "Q" << QByteArray("Q") << 1;
+        QTest::newRow("CR LF counts two") << QByteArray("ab") << 1 << 0 << "1\r\n2\r\n"
+                                          << QByteArray("a1\r\n2\r\nb") << 7;
+        QTest::newRow("LF of the Linux clipboard becomes CR LF")
+            << QByteArray("ab") << 1 << 0 << "1\n2" << QByteArray("a1\r\n2b") << 5;
+        QTest::newRow("a lone CR becomes CR LF") << QByteArray("ab") << 1 << 0 << "\r1\r"
+                                                 << QByteArray("a\r\n1\r\nb") << 6;
+        QTest::newRow("mixed breaks, an empty line kept")
+            << QByteArray("") << 0 << 0 << "1\r\n\n2\r" << QByteArray("1\r\n\r\n2\r\n") << 8;
+        QTest::newRow("letters beyond ASCII count one each")
+            << QByteArray("ü|ü") << 2 << 1 << "€ß" << QByteArray("ü|€ßü") << 4;
+    }
+
+    void paste_inserts_in_front_of_the_selection()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint32, start);
+        QFETCH(qint32, length);
+        QFETCH(QString, clipboard);
+        QFETCH(QByteArray, expected);
+        QFETCH(qint32, caret);
+        Frm_Document &document = Document_With(text, start, length);
+        run_.fakes.clipboard->text = clipboard;
+        mnu_Paste_Click(Documents());
+        QCOMPARE(document.Text(), expected);
+        QCOMPARE(document.SelStart(), caret);
+        QCOMPARE(document.SelLength(), 0);
+        QCOMPARE(run_.fakes.clipboard->text, clipboard);
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+
+    void cut_removes_what_copy_put_on_the_clipboard()
+    {
+        Frm_Document &document = Document_With("xabcx", 1, 3);
+        run_.fakes.clipboard->text = QStringLiteral("old");
+        mnu_Cut_Click(Documents());
+        QCOMPARE(document.Text(), QByteArray("xx"));
+        QCOMPARE(document.SelStart(), 1);
+        QCOMPARE(document.SelLength(), 0);
+        QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("abc"));
+        // And back again.
+        mnu_Paste_Click(Documents());
+        QCOMPARE(document.Text(), QByteArray("xabcx"));
+        QCOMPARE(document.SelStart(), 4);
+    }
+
+    void copy_leaves_the_document_as_it_was()
+    {
+        Frm_Document &document = Document_With("Sub A()\r\nEnd Sub\r\n", 4, 12);
+        mnu_Copy_Click(Documents());
+        // The Linux clipboard gets LF line breaks.
+        QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("A()\nEnd Sub"));
+        QCOMPARE(document.Text(), QByteArray("Sub A()\r\nEnd Sub\r\n"));
+        QCOMPARE(document.SelStart(), 4);
+        QCOMPARE(document.SelLength(), 12);
+    }
+
+    void copy_turns_lone_breaks_into_lf_too()
+    {
+        Document_With("a\rb\nc\r\n", 0, 7);
+        mnu_Copy_Click(Documents());
+        QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("a\nb\nc\n"));
+    }
+
+    void without_a_selection_copy_and_cut_do_nothing_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("Copy") << Command(&mnu_Copy_Click);
+        QTest::newRow("Cut") << Command(&mnu_Cut_Click);
+    }
+
+    void without_a_selection_copy_and_cut_do_nothing()
+    {
+        QFETCH(Command, command);
+        Frm_Document &document = Document_With("xabcx", 2, 0);
+        run_.fakes.clipboard->text = QStringLiteral("kept");
+        command(Documents());
+        QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("kept"));
+        QCOMPARE(document.Text(), QByteArray("xabcx"));
+        QCOMPARE(document.SelStart(), 2);
+    }
+
+    void without_a_document_nothing_happens_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Cut, button 7") << 7;
+        QTest::newRow("Copy, button 8") << 8;
+        QTest::newRow("Paste, button 9") << 9;
+    }
+
+    void without_a_document_nothing_happens()
+    {
+        QFETCH(int, button);
+        run_.fakes.clipboard->text = QStringLiteral("kept");
+        run_.main->Toolbar_Items()[button - 1]->trigger();
+        QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("kept"));
+        QVERIFY(!Documents().Active());
+        QCOMPARE(Loaded_Forms::Count(), 1);
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+
+    void paste_keeps_the_view_of_a_large_script()
+    {
+        QByteArray script;
+        for (int line = 0; line < 20000; ++line)
+            script += "    Call SendMessage(Player, \"line " + QByteArray::number(line) + "\")\r\n";
+        Frm_Document &document = Document_With(script, 0, 0);
+        Text_Box &box = *document.rtf_Text();
+        const qint32 middle = qint32(script.size() / 2);
+        document.Set_SelStart(middle);
+        const long first_line = box.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        QVERIFY(first_line > 1000);
+        // Undo history survives an insertion; a whole-text rebuild would start it afresh.
+        box.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        run_.fakes.clipboard->text = QStringLiteral("Q");
+        mnu_Paste_Click(Documents());
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), first_line);
+        QCOMPARE(document.SelStart(), middle + 1);
+        QCOMPARE(document.Text(), QByteArray(script).insert(middle, 'Q'));
+        QVERIFY(box.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+    }
+
+    void the_system_clipboard_holds_plain_text_with_lf_breaks()
+    {
+        platform::Sys().clipboard = platform::Make_Real_Clipboard();
+        Document_With("one\r\ntwo", 0, 8);
+        mnu_Copy_Click(Documents());
+        const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(held && held->hasText());
+        QCOMPARE(held->text(), QStringLiteral("one\ntwo"));
+        QVERIFY(!held->hasHtml());
+    }
+
+    void a_clipboard_without_text_pastes_nothing()
+    {
+        platform::Sys().clipboard = platform::Make_Real_Clipboard();
+        auto *picture = new QMimeData;
+        picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        QGuiApplication::clipboard()->setMimeData(picture);
+        Frm_Document &document = Document_With("xabcx", 1, 3);
+        mnu_Paste_Click(Documents());
+        QCOMPARE(document.Text(), QByteArray("xabcx"));
+        QCOMPARE(document.SelStart(), 1);
+        QCOMPARE(document.SelLength(), 0);
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(Tst_Clipboard_Commands)
+#include "tst_clipboard_commands.moc"
