@@ -218,7 +218,7 @@ private:
             if (!killed.empty())
                 ::usleep(1000);
         }
-        // A process that takes longer to end is waited for later, should it become the editor's.
+        // One that takes longer to end is waited for later, as long as it is the editor's child.
         for (const auto &process : killed)
             adopted_.insert(process.first);
         Reap_Adopted();
