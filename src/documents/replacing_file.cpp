@@ -1,5 +1,7 @@
 #include "documents/replacing_file.h"
 
+#include "documents/save_leftovers.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -88,9 +90,10 @@ bool Replacing_File::Open()
 
     // A hidden name in the same directory, so the rename stays on one file system.
     const QByteArray directory = Directory_Of(target_);
+    QByteArray name;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = directory + "/.velk-save-" + QByteArray::number(::getpid()) + '-' +
-                     QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        name = Save_Temporary_Name(::getpid(), QRandomGenerator::global()->generate());
+        temporary_ = directory + '/' + name;
         // 0666 lets the user's umask decide the bits of a new file, as for any file created.
         fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd_ < 0 && errno != EEXIST)
@@ -100,6 +103,10 @@ bool Replacing_File::Open()
         temporary_.clear();
         return false;
     }
+    // Held until the file is closed, so that the saves of other editors in this directory can
+    // tell this file from one that a killed editor left behind, and clear only those away.
+    Hold_Save_Lock(fd_);
+    Remove_Save_Leftovers(directory, name);
     return true;
 }
 

@@ -4,13 +4,54 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 
 namespace platform {
 
 namespace {
+
+// A box never grows beyond the screen, whatever it is given to say: a compiler's log line can be
+// one word of 64 KiB. A text that would not fit into half the screen's width and height as the
+// box lays it out goes into a read-only text view of that size instead, which breaks a line
+// anywhere when it must and scrolls; the text stays whole there, to read, select and copy, also
+// for a screen reader. Shorter texts keep the plain label of the box.
+void Put_Text(QMessageBox &box, const QString &text)
+{
+    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    // The widest a box's label gets before it wraps, and the room it may take.
+    const QSize room(qMin(available.width() / 2, 500), available.height() / 2);
+    QLabel *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QRect needed = QFontMetrics(label ? label->font() : box.font())
+                             .boundingRect(QRect(QPoint(), QSize(room.width(), QWIDGETSIZE_MAX)),
+                                           Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    const int index = label && grid ? grid->indexOf(label) : -1;
+    if ((needed.width() <= room.width() && needed.height() <= room.height()) || index < 0) {
+        box.setText(text);
+        return;
+    }
+    int row = 0;
+    int column = 0;
+    int row_span = 0;
+    int column_span = 0;
+    grid->getItemPosition(index, &row, &column, &row_span, &column_span);
+    label->hide();
+    auto *view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("Message_Text"));
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setPlainText(text);
+    view->setFixedSize(room);
+    grid->addWidget(view, row, column, row_span, column_span);
+}
 
 class Qt_Message_Boxes final : public Message_Boxes {
 public:
@@ -18,7 +59,6 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setObjectName(QStringLiteral("Message_Box"));
-        box.setText(request.text);
         box.setWindowTitle(request.title.value_or(QStringLiteral("VELKIDE")));
         switch (request.icon) {
         case Box_Icon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -40,6 +80,8 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
             break;
         }
+        // Last, as the icon and the buttons lay the box out anew.
+        Put_Text(box, request.text);
         switch (box.exec()) {
         case QMessageBox::Yes: return Box_Answer::Yes;
         case QMessageBox::No: return Box_Answer::No;

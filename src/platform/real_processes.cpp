@@ -1,14 +1,20 @@
 #include "platform/real_command_line.h"
 #include "platform/real_parts.h"
+#include "platform/real_process_tree.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
+#include <map>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,11 +26,48 @@ namespace platform {
 
 namespace {
 
+// Orphans adopted after a compile that ended by itself are waited for this often, so that their
+// ends never pile up as zombies.
+constexpr int kReapIntervalMs = 1000;
+// How long Stop waits for the processes it killed to be handed to the editor and end.
+constexpr int kLongestReapMs = 2000;
+constexpr int kMostKillRounds = 100;
+
+void Become_Subreaper(bool on) { ::prctl(PR_SET_CHILD_SUBREAPER, on ? 1 : 0, 0, 0, 0); }
+
+// Waits for a process without blocking: its id when it had ended (and is now gone), 0 while it
+// runs, -1 when it is not a child of the editor.
+pid_t Wait_Now(pid_t pid)
+{
+    int status = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(pid, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 // Starts programs with posix_spawn, never through a shell: the words of the command line reach
-// the program as they are. Each program gets a process group of its own, so that Stop reaches
-// whatever it starts in turn, and reads no input from the terminal the editor was started in.
+// the program as they are. Each program gets a process group of its own and reads no input from
+// the terminal the editor was started in.
+//
+// A program may start others that leave its process group, even its session, or outlive it. So
+// while a program runs, the editor is a child subreaper: whatever the program's processes leave
+// behind when they end is handed to the editor instead of to init, and Stop finds the whole tree
+// through the parent links in /proc, however its members have regrouped. Orphans are told apart
+// from the toolkit's own children by their start (not before the program's) and their process
+// group (not the editor's); only processes found that way are ever waited for, never "any child",
+// which would take the exit status of a child the toolkit waits for.
 class Spawned_Processes final : public Processes {
 public:
+    Spawned_Processes()
+    {
+        reap_timer_.setInterval(kReapIntervalMs);
+        reap_timer_.callOnTimeout([this] { Reap_Adopted(); });
+    }
+
+    ~Spawned_Processes() override { Reap_Adopted(); }
+
     qint32 Start(const QString &command_line) override
     {
         const std::optional<QStringList> arguments = Argument_Vector(command_line);
@@ -55,13 +98,19 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
+        if (children_.empty())
+            Become_Subreaper(true);
         pid_t pid = 0;
         const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        if (result != 0 || pid <= 0)
+        if (result != 0 || pid <= 0) {
+            if (children_.empty())
+                Become_Subreaper(false);
             return 0;
-        children_.insert(pid);
+        }
+        const std::optional<Process_Entry> started = Read_Process_Entry(pid);
+        children_[pid] = started ? started->start : 0;
         return qint32(pid);
     }
 
@@ -88,31 +137,108 @@ public:
 
     void Stop(qint32 process_id) override
     {
-        if (!children_.count(process_id))
+        const auto child = children_.find(process_id);
+        if (child == children_.end())
             return;
-        kill(-process_id, SIGKILL);
+        const quint64 since = child->second;
+        ::kill(-process_id, SIGKILL);
+        ::kill(process_id, SIGKILL);
+        std::map<pid_t, quint64> killed{{process_id, since}};
+        // A killed parent hands its children to the editor, and a process may start another until
+        // it is killed itself: look again until a look finds nobody new.
+        for (int round = 0; round < kMostKillRounds; ++round) {
+            const std::vector<Process_Entry> table = Read_Process_Table();
+            std::set<Process_Key> roots(killed.begin(), killed.end());
+            for (const Process_Entry &entry : table) {
+                if (Orphan_Since(entry, since))
+                    roots.insert({entry.pid, entry.start});
+            }
+            bool found_new = false;
+            for (const Process_Entry &entry : Descendants(table, roots)) {
+                if (killed.insert({entry.pid, entry.start}).second) {
+                    ::kill(entry.pid, SIGKILL);
+                    found_new = true;
+                }
+            }
+            if (!found_new)
+                break;
+        }
+
         int status = 0;
         while (waitpid(process_id, &status, 0) < 0 && errno == EINTR) {
         }
-        children_.erase(process_id);
+        children_.erase(child);
+        killed.erase(process_id);
+        Reap_Killed(killed);
+        if (children_.empty())
+            Become_Subreaper(false);
     }
 
 private:
     bool Reaped(qint32 process_id)
     {
-        int status = 0;
-        pid_t result;
-        do {
-            result = waitpid(process_id, &status, WNOHANG);
-        } while (result < 0 && errno == EINTR);
-        if (result == 0)
+        if (Wait_Now(process_id) == 0)
             return false;
+        const quint64 since = children_[process_id];
         children_.erase(process_id);
+        // Whatever the program left running is the editor's child now; its end is waited for.
+        for (const Process_Entry &entry : Read_Process_Table()) {
+            if (Orphan_Since(entry, since))
+                adopted_.insert(entry.pid);
+        }
+        if (children_.empty())
+            Become_Subreaper(false);
+        Reap_Adopted();
         return true;
     }
 
-    // Started and not yet seen to end: only these are ever waited for or stopped.
-    std::set<qint32> children_;
+    // An orphan the editor adopted from a program started at since (in ticks since boot).
+    bool Orphan_Since(const Process_Entry &entry, quint64 since) const
+    {
+        return entry.parent == ::getpid() && entry.group != ::getpgrp() && entry.start >= since &&
+               !children_.count(entry.pid);
+    }
+
+    // Waits for the killed processes as each reaches the editor; a process waited for by its own
+    // parent before that parent was killed is simply gone.
+    void Reap_Killed(std::map<pid_t, quint64> &killed)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!killed.empty() && waited.elapsed() < kLongestReapMs) {
+            for (auto process = killed.begin(); process != killed.end();) {
+                const pid_t result = Wait_Now(process->first);
+                bool done = result == process->first;
+                if (result < 0) {
+                    const std::optional<Process_Entry> entry = Read_Process_Entry(process->first);
+                    done = !entry || entry->start != process->second;
+                }
+                process = done ? killed.erase(process) : std::next(process);
+            }
+            if (!killed.empty())
+                ::usleep(1000);
+        }
+        // One that takes longer to end is waited for later, as long as it is the editor's child.
+        for (const auto &process : killed)
+            adopted_.insert(process.first);
+        Reap_Adopted();
+    }
+
+    void Reap_Adopted()
+    {
+        for (auto pid = adopted_.begin(); pid != adopted_.end();)
+            pid = Wait_Now(*pid) == 0 ? std::next(pid) : adopted_.erase(pid);
+        if (adopted_.empty())
+            reap_timer_.stop();
+        else if (!reap_timer_.isActive())
+            reap_timer_.start();
+    }
+
+    // Started and not yet seen to end, each with its start: only these are ever stopped.
+    std::map<qint32, quint64> children_;
+    // Orphans of started programs that the editor adopted and still has to wait for.
+    std::set<pid_t> adopted_;
+    QTimer reap_timer_;
 };
 
 } // namespace

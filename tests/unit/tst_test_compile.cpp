@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +129,9 @@ private slots:
     void compilerThatCannotStart();
     void windowsCompilerRunsThroughWine();
     void hangingCompilerStoppedByTheUser();
+    void stopEndsHelpersThatLeftTheSession_data();
+    void stopEndsHelpersThatLeftTheSession();
+    void helperOutlivingTheCompilerIsWaitedFor();
     void workFileFailuresAreReported_data();
     void workFileFailuresAreReported();
     void hugeLogReadToItsFirstLineOnly();
@@ -504,6 +508,69 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
     const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
     QVERIFY(ok);
     QTRY_VERIFY(Process_Gone(helper));
+}
+
+void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession_data()
+{
+    // Each compiler starts a helper in a session of its own, writes its id to helper.pid, and
+    // never ends.
+    QTest::addColumn<QByteArray>("compiler");
+    QTest::newRow("helper in a session of its own")
+        << QByteArray("setsid sh -c 'echo $$ > helper.pid; exec sleep 600' &\nwait");
+    QTest::newRow("helper orphaned in a session of its own")
+        << QByteArray("setsid sh -c 'sleep 600 & echo $! > helper.pid' &\nwait\nsleep 600");
+}
+
+void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession()
+{
+    QFETCH(QByteArray, compiler);
+    Fake_Compiler(compiler);
+    Ready_Workspace("print 1");
+    qint64 helper = 0;
+    qint64 helper_session = 0;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *wait_window = Visible_Top_Level("Frm_Wait");
+        bool ok = false;
+        helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+        if (!wait_window || !ok)
+            return;
+        helper_session = ::getsid(pid_t(helper));
+        QTest::mouseClick(wait_window->findChild<QPushButton *>(QStringLiteral("Cmd_Stop")), Qt::LeftButton);
+        user.stop();
+    });
+    user.start(20);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QVERIFY(helper > 0);
+    QVERIFY(helper_session > 0);
+    QVERIFY(helper_session != ::getsid(0));
+    // Ended and waited for: not even a zombie stays behind.
+    QTRY_VERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)));
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+}
+
+void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
+{
+    // The compiler ends at once and leaves a helper behind that ends a little later.
+    Fake_Compiler("setsid sh -c 'echo $$ > helper.pid; exec sleep 2' &\n"
+                  "while [ ! -s helper.pid ]; do :; done\n"
+                  "printf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Ready_Workspace("print 1");
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    bool ok = false;
+    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    QVERIFY(ok);
+    // The editor adopted it when the compiler ended, and waits for it once it ends.
+    const QByteArray stat = Read(QStringLiteral("/proc/%1/stat").arg(helper));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(fields.size() > 1);
+    QCOMPARE(fields[1].toLongLong(), qint64(::getpid()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
 }
 
 void Tst_Test_Compile::workFileFailuresAreReported_data()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# What a hostile compiler leaves: a log whose first line is one 64 KiB word shows a box that fits
+# on the screen and closes with Return; Stop ends a helper that moved into a session of its own,
+# and the editor waits for it, so not even a zombie stays.
+source "$E2E_DIR/lib.sh"
+
+# make_workspace <folder> <compiler commands>: a folder with a fake compiler ("$4" is its log).
+make_workspace() {
+  mkdir -p "$1"
+  printf '#!/bin/sh\n%s\n' "$2" >"$1/VELK.EXE"
+  chmod +x "$1/VELK.EXE"
+  printf 'Const A = 1\r\n' >"$1/VELK.INC"
+}
+
+new_script_and_compile() {
+  keys alt+f n
+  sleep 0.5
+  type_text "Sub OnJoin"
+  keys F5
+}
+
+# --- one word of 64 KiB as the first log line
+ws="$WORK/huge_log"
+make_workspace "$ws" "head -c 70000 /dev/zero | tr -c W W > \"\$4\""
+start_editor "$ws"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+new_script_and_compile
+wait_until 15 bash -c "source $E2E_DIR/lib.sh; EDITOR_PID=$EDITOR_PID MAIN_WIN=$MAIN_WIN; [ -n \"\$(other_windows)\" ]" \
+  || fail "no message box appeared"
+box=$(other_windows | head -n 1)
+read -r x y width height < <(window_geometry "$box")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] \
+  || fail "the box (${width}x${height} at $x,$y) does not fit the ${screen_width}x${screen_height} screen"
+[ "$(wc -c <"$ws/SCRIPT.LOG")" -eq 70000 ] && [ -z "$(tr -d W <"$ws/SCRIPT.LOG")" ] || fail "the log is not one word"
+focus "$box"
+keys Return
+wait_until 5 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" || fail "Return did not close the box"
+editor_running || fail "the editor ended after the box"
+exit_editor
+
+# --- a helper in a session of its own, and a compiler that never ends
+ws="$WORK/session"
+make_workspace "$ws" "setsid sh -c 'echo \$\$ > helper.pid; exec sleep 600' &
+wait"
+start_editor "$ws"
+new_script_and_compile
+wait_box_id=$(wait_window "VELKIDE" 10)
+wait_until 5 test -s "$ws/helper.pid" || fail "the compiler's helper did not start"
+helper=$(cat "$ws/helper.pid")
+[ "$(ps -o sid= -p "$helper" | tr -d ' ')" = "$helper" ] || fail "the helper is not in a session of its own"
+focus "$wait_box_id"
+keys Return
+wait_until 5 bash -c "! xwininfo -id $wait_box_id 2>/dev/null | grep -q IsViewable" || fail "Stop did not close the wait window"
+wait_until 5 bash -c "[ ! -e /proc/$helper ]" || fail "Stop left the helper behind ($(cat /proc/$helper/status 2>/dev/null | grep State))"
+editor_running || fail "the editor ended after Stop"
+exit_editor
+echo "nothing left behind: ok"

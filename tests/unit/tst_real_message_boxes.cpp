@@ -1,0 +1,84 @@
+// The real message box on the offscreen screen: whatever its text, the box stays within the
+// screen's available area with its buttons inside it, and the text stays whole.
+
+#include "platform/real_parts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+class Tst_Real_Message_Boxes : public QObject {
+    Q_OBJECT
+private slots:
+    void boxFitsTheScreen_data();
+    void boxFitsTheScreen();
+};
+
+void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short text") << QStringLiteral("Unable to execute velk.exe!") << false;
+    QTest::newRow("one word of 64 KiB") << QString(64 * 1024, QLatin1Char('W')) << true;
+    QTest::newRow("many short words") << QStringLiteral("word ").repeated(20000).trimmed() << true;
+    QTest::newRow("many lines") << QStringLiteral("line\n").repeated(2000) << true;
+    QTest::newRow("word as wide as the screen") << QString(400, QLatin1Char('M')) << true;
+}
+
+void Tst_Real_Message_Boxes::boxFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    const std::unique_ptr<platform::Message_Boxes> boxes = platform::Make_Real_Message_Boxes();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QRect frame;
+    QRect ok_button;
+    QString shown_text;
+    bool in_view = false;
+    bool view_inside = false;
+    bool return_answered = true;
+    bool ok_inside = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        frame = box->frameGeometry();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        ok_button = QRect(ok->mapToGlobal(QPoint()), ok->size());
+        ok_inside = box->rect().contains(ok->geometry().translated(ok->parentWidget()->mapTo(box, QPoint())));
+        auto *view = box->findChild<QPlainTextEdit *>(QStringLiteral("Message_Text"));
+        in_view = view && view->isVisible();
+        if (in_view)
+            view_inside = box->rect().contains(view->geometry());
+        shown_text = in_view ? view->toPlainText() : box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+        // Return answers the box as ever; should it not, the box is answered with a click.
+        QTest::keyClick(box, Qt::Key_Return);
+        QTimer::singleShot(2000, box, [&return_answered, ok] {
+            return_answered = false;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    });
+    look.start(10);
+
+    const platform::Box_Answer answer = boxes->Show({text, platform::Box_Icon::Exclamation, platform::Box_Buttons::Ok, QString()});
+
+    QCOMPARE(answer, platform::Box_Answer::Ok);
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1x%2 box").arg(frame.width()).arg(frame.height())));
+    QVERIFY(available.contains(ok_button));
+    QVERIFY(ok_inside);
+    QCOMPARE(view_inside, scrolls);
+    QVERIFY(return_answered);
+    QCOMPARE(in_view, scrolls);
+    QCOMPARE(shown_text, text);
+}
+
+QTEST_MAIN(Tst_Real_Message_Boxes)
+#include "tst_real_message_boxes.moc"
