@@ -1,37 +1,79 @@
 #!/usr/bin/python3
-"""Reads the editor's windows the way a screen reader does, through the accessibility bus.
+"""Reads the editor as a screen reader does, through the accessibility bus (AT-SPI).
 
-Usage:
-  a11y.py texts <window title>     every name and text shown in that window, one per line
-  a11y.py press <window title> <button name>   presses the button through its action
-  a11y.py extents <window title> <name>        "x y width height" of the first part with that name
-  a11y.py text <window title>      the whole text of the window's first text box, as it stands
+Usage: a11y.py <command> [arguments]
+  texts <window title>        every name and text shown in that top-level window, one per line
+  window-text <window title>  the whole text of that window's first text box, as it stands
+  press <window title> <button>   presses a button of that window through its action
+  menu <caption>              each entry of a top-level menu: "caption enabled", 1 or 0
+  checked <caption>           whether a menu entry is checked, 1 or 0
+  showing <role> <name>       whether the part shows, 1 or 0 (e.g. "tool bar" "Toolbar")
+  extents <role> <name>       the part's screen rectangle: "x y width height"
+  text <window caption>       the editor text of a document window, as a JSON string
+  caret <window caption>      the caret offset and the selection: "caret start length"
+  windows                     each document window: "caption x y width height"
+Waits up to ten seconds for the program to appear on the accessibility bus.
 """
+import json
 import sys
+import time
 
 import pyatspi
 
-
-def windows(title):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None:
-            continue
-        for window in app:
-            if window is not None and window.name == title:
-                yield window
+APP = "VELKIDE"
 
 
-def walk(node, depth=0):
-    if node is None or depth > 40:
+def application():
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == APP:
+                return app
+        time.sleep(0.2)
+    sys.exit("the program is not on the accessibility bus")
+
+
+def descendants(node, depth=0):
+    if depth > 14:
         return
-    yield node
     try:
-        children = list(node)
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
     except Exception:  # a part that went away while being read
         return
     for child in children:
-        yield from walk(child, depth + 1)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child, depth + 1)
+
+
+def find(role, name, root=None):
+    for node in descendants(root or application()):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    sys.exit(f"no {role} named {name!r}")
+
+
+def top_levels(title):
+    """Every top-level window with that title: a dialog and its question may share one."""
+    windows = [w for w in application() if w is not None and w.name == title]
+    if not windows:
+        sys.exit(f"no window titled {title!r}")
+    return windows
+
+
+def parts_of(title):
+    for window in top_levels(title):
+        yield window
+        yield from descendants(window)
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def flag(value):
+    return "1" if value else "0"
 
 
 def text_of(node):
@@ -42,67 +84,81 @@ def text_of(node):
         return None
 
 
+def main_frame():
+    return find("frame", "VELK IDE by Ulmoth")
+
+
+def document_windows():
+    for node in descendants(main_frame()):
+        if node.getRoleName() == "frame" and node.name:
+            yield node
+
+
+def editor(caption):
+    for window in document_windows():
+        if window.name == caption:
+            for node in descendants(window):
+                if node.getRoleName() == "text":
+                    return node.queryText()
+    sys.exit(f"no document window {caption!r}")
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return f"{box.x} {box.y} {box.width} {box.height}"
+
+
 def texts(title):
-    lines = []
-    for window in windows(title):
-        for node in walk(window):
-            role = node.getRoleName()
-            if node.name:
-                lines.append(f"{role}: {node.name}")
-            content = text_of(node)
-            if content and content != node.name:
-                lines.append(f"{role} text: {content}")
-    return lines
+    for node in parts_of(title):
+        role = node.getRoleName()
+        if node.name:
+            print(f"{role}: {node.name}")
+        content = text_of(node)
+        if content and content != node.name:
+            print(f"{role} text: {content}")
 
 
-def press(title, button):
-    for window in windows(title):
-        for node in walk(window):
-            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("&", "") == button:
-                node.queryAction().doAction(0)
-                return True
-    return False
-
-
-def extents(title, name):
-    for window in windows(title):
-        for node in walk(window):
-            if node.name == name:
-                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                return f"{box.x} {box.y} {box.width} {box.height}"
-    return None
-
-
-def first_text(title):
-    for window in windows(title):
-        for node in walk(window):
-            if node.getRole() == pyatspi.ROLE_TEXT:
-                return text_of(node)
-    return None
-
-
-def main():
-    command = sys.argv[1]
+def main(command, *args):
     if command == "texts":
-        lines = texts(sys.argv[2])
-        print("\n".join(lines))
-        return 0 if lines else 1
-    if command == "press":
-        return 0 if press(sys.argv[2], sys.argv[3]) else 1
-    if command == "text":
-        found = first_text(sys.argv[2])
-        if found is None:
-            return 1
-        sys.stdout.write(found)
-        return 0
-    if command == "extents":
-        found = extents(sys.argv[2], sys.argv[3])
-        if found:
-            print(found)
-        return 0 if found else 1
-    print(__doc__, file=sys.stderr)
-    return 2
+        texts(args[0])
+    elif command == "window-text":
+        box = next((n for n in parts_of(args[0]) if n.getRole() == pyatspi.ROLE_TEXT), None)
+        if box is None:
+            sys.exit(f"no text in {args[0]!r}")
+        sys.stdout.write(text_of(box) or "")
+    elif command == "press":
+        button = next((n for n in parts_of(args[0])
+                       if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.replace("&", "") == args[1]), None)
+        if button is None:
+            sys.exit(f"no button {args[1]!r} in {args[0]!r}")
+        button.queryAction().doAction(0)
+    elif command == "menu":
+        popup = find("menu item", args[0]).getChildAtIndex(0)
+        for entry in descendants(popup):
+            if entry.getRoleName() == "menu item":
+                print(entry.name, flag(has(entry, pyatspi.STATE_ENABLED)))
+    elif command == "checked":
+        print(flag(has(find("menu item", args[0]), pyatspi.STATE_CHECKED)))
+    elif command == "showing":
+        print(flag(has(find(args[0], args[1]), pyatspi.STATE_SHOWING)))
+    elif command == "extents":
+        print(extents(find(args[0], args[1])))
+    elif command == "text":
+        text = editor(args[0])
+        print(json.dumps(text.getText(0, -1)))
+    elif command == "caret":
+        text = editor(args[0])
+        start, length = text.caretOffset, 0
+        if text.getNSelections() > 0:
+            first, last = text.getSelection(0)
+            start, length = first, last - first
+        print(text.caretOffset, start, length)
+    elif command == "windows":
+        for window in document_windows():
+            print(window.name, extents(window))
+    else:
+        sys.exit(f"unknown command {command}")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(*sys.argv[1:])

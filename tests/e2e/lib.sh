@@ -123,5 +123,6 @@ a11y() {
 
 # a11y_says <window title> <text>: the window, read by a screen reader, holds that exact line.
 a11y_says() {
-  a11y texts "$1" 2>/dev/null | grep -qxF "$2"
+  local read_out
+  read_out=$(a11y texts "$1" 2>/dev/null) && grep -qxF "$2" <<<"$read_out"
 }

@@ -39,8 +39,8 @@ answer() {
 # click_close_box <caption>: clicks the close box at the right of a document window's title bar.
 click_close_box() {
   local x y w h place
-  wait_until 10 a11y extents "$MAIN_TITLE" "$1" || fail "no document window $1: $(a11y texts "$MAIN_TITLE" 2>&1 | head -n 5)"
-  place=$(a11y extents "$MAIN_TITLE" "$1")
+  wait_until 10 a11y extents frame "$1" || fail "no document window $1: $(a11y texts "$MAIN_TITLE" 2>&1 | head -n 5)"
+  place=$(a11y extents frame "$1")
   read -r x y w h <<<"$place"
   # A move onto the button first: the title bar reacts to the pointer arriving there.
   xdotool mousemove $((x + w - 60)) $((y + 12)) sleep 0.2 mousemove $((x + w - 14)) $((y + 12)) sleep 0.2 click 1
@@ -151,7 +151,8 @@ dialog=$(wait_window "Save As")
 focus "$dialog"
 keys Return
 replace_question() {
-  a11y texts "Save As" | grep -q "already exists"
+  local read_out
+  read_out=$(a11y texts "Save As" 2>/dev/null) && grep -q "already exists" <<<"$read_out"
 }
 wait_until 10 replace_question || fail "Enter on the offered name replaced without a question"
 keys alt+n

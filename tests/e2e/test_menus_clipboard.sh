@@ -5,15 +5,9 @@
 # while File's Save is disabled; Toolbar hides and shows the toolbar with its check mark; the two
 # tilings give bands and columns; Cut, Copy and Paste move text through the real clipboard
 # between two documents, line breaks LF outside and CR LF inside.
-if [ -z "${VELK_E2E_SESSION_BUS:-}" ]; then
-  export VELK_E2E_SESSION_BUS=1
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$E2E_DIR/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-READ=(/usr/bin/python3 "$E2E_DIR/read_accessible.py")
-# The accessibility bus starts before the editor, so that the editor registers on it.
-/usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null
+use_accessibility
+READ=(/usr/bin/python3 "$E2E_DIR/a11y.py")
 
 # read_is <expected> <read arguments...>: waits until the reading is exactly the expected text.
 read_is() {

@@ -38,9 +38,9 @@ wait_until 10 focused_is "$events_win" || fail "the second choice did not activa
 [ "$(window_count "$EVENTS_TITLE")" = 1 ] || fail "choosing Scripting Events twice gave $(window_count "$EVENTS_TITLE") windows"
 [ "$(find_window "$EVENTS_TITLE")" = "$events_win" ] || fail "the second choice opened a new window"
 
-wait_until 15 a11y text "$EVENTS_TITLE" || fail "could not read the reference text through AT-SPI"
+wait_until 15 a11y window-text "$EVENTS_TITLE" || fail "could not read the reference text through AT-SPI"
 # Lines, and characters with every line break counted as CR LF.
-read -r lines characters < <(a11y text "$EVENTS_TITLE" |
+read -r lines characters < <(a11y window-text "$EVENTS_TITLE" |
   /usr/bin/python3 -c 'import sys; t = sys.stdin.read(); n = t.count("\n"); print(n, len(t) + n)')
 [ "$lines" = 184 ] || fail "the reference shows $lines lines, expected 184"
 [ "$characters" = 5418 ] || fail "the reference shows $characters characters, expected 5418"
