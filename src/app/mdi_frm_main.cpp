@@ -6,6 +6,7 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "platform/platform.h"
+#include "search/frm_search.h"
 #include "shared/image_list.h"
 #include "shared/twips.h"
 
@@ -161,6 +162,7 @@ void Mdi_Frm_Main::Create_Menus()
     on_click("mnu_Save", [&documents] { mnu_Save_Click(documents); });
     on_click("mnu_Save_As", [&documents] { mnu_Save_As_Click(documents); });
     on_click("mnu_Test", [&documents] { mnu_Test_Click(documents); });
+    on_click("mnu_Search", [&documents] { mnu_Search_Click(documents); });
     on_click("mnu_Exit", &mnu_Exit_Click);
     Menu_Entry(QStringLiteral("mnu_Test"))->setShortcut(QKeySequence(Qt::Key_F5));
 }

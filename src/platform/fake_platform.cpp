@@ -2,6 +2,8 @@
 
 #include "platform/real_parts.h"
 
+#include <QWidget>
+
 namespace platform {
 
 Box_Answer Fake_Message_Boxes::Show(const Box_Request &request)
@@ -24,6 +26,11 @@ std::optional<QString> Fake_File_Dialogs::Run(const Dialog_Request &request)
     const QString name = answers.front().value_or(QString());
     answers.pop_front();
     return chosen ? std::optional<QString>(name) : std::nullopt;
+}
+
+void Fake_Window_Stacking::Set_Topmost(QWidget &window, bool topmost)
+{
+    calls << Call{window.objectName(), topmost, window.isVisible()};
 }
 
 static QString Setting_Key(const QString &application, const QString &section, const QString &key)
@@ -63,6 +70,8 @@ Fakes Install_Fakes()
     sys->processes = Make_Real_Processes();
     sys->urls = std::make_unique<Fake_Url_Opener>();
     fakes.urls = static_cast<Fake_Url_Opener *>(sys->urls.get());
+    sys->stacking = std::make_unique<Fake_Window_Stacking>();
+    fakes.stacking = static_cast<Fake_Window_Stacking *>(sys->stacking.get());
     Install(std::move(sys));
     return fakes;
 }
