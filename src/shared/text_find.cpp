@@ -178,18 +178,11 @@ Text_Match Find_Folded(const uchar *text, qsizetype size, QByteArrayView wanted,
     for (auto it = range.first; it != range.second; ++it)
         starts[Lead_Byte(it->second)] = true;
 
-    // Every character takes at least one byte.
-    const qsizetype last_begin = to - qsizetype(folded.size());
-    for (qsizetype begin = from; begin <= last_begin; ++begin) {
-        if (!starts[text[begin]])
-            continue;
+    const auto verify = [&](qsizetype begin) -> Text_Match {
         qsizetype at = begin;
-        bool same = true;
         for (const char32_t want : folded) {
-            if (at >= to) {
-                same = false;
-                break;
-            }
+            if (at >= to)
+                return {};
             char32_t character = text[at];
             if (character < 0x80) {
                 character = kAscii_Fold[character];
@@ -198,15 +191,113 @@ Text_Match Find_Folded(const uchar *text, qsizetype size, QByteArrayView wanted,
                 at += Decode(text + at, text + to, character);
                 character = Fold(character);
             }
-            if (character != want) {
-                same = false;
-                break;
+            if (character != want)
+                return {};
+        }
+        const Text_Match match{begin, at};
+        if (whole_word && !Is_Whole_Word(text, size, match))
+            return {};
+        return match;
+    };
+
+    // Every character takes at least one byte.
+    const qsizetype last_begin = to - qsizetype(folded.size());
+
+    // When the wanted text begins with two or more ASCII characters that no other character
+    // folds to, their bytes stand at the same distances in every occurrence: test its first and
+    // last such byte at sixteen positions at once, and look closer only where both fit.
+    qsizetype plain = 0;
+    while (plain < qsizetype(folded.size()) && folded[size_t(plain)] < 0x80 &&
+           !std::binary_search(variants.begin(), variants.end(), std::pair<char32_t, char32_t>(folded[size_t(plain)], 0),
+                               [](const auto &a, const auto &b) { return a.first < b.first; }))
+        ++plain;
+    qsizetype begin = from;
+    if (plain >= 2) {
+        using Bytes = unsigned char __attribute__((vector_size(16)));
+        const qsizetype last = plain - 1;
+        const auto is_letter = [](char32_t c) { return c >= 'a' && c <= 'z'; };
+        // A letter matches both its cases: setting bit 5 makes an upper-case ASCII letter lower.
+        const uchar first_case_bit = is_letter(folded.front()) ? 0x20 : 0;
+        const uchar last_case_bit = is_letter(folded[size_t(last)]) ? 0x20 : 0;
+        Bytes first_wanted;
+        Bytes last_wanted;
+        Bytes first_bit;
+        Bytes last_bit;
+        for (int lane = 0; lane < 16; ++lane) {
+            first_wanted[lane] = uchar(folded.front());
+            last_wanted[lane] = uchar(folded[size_t(last)]);
+            first_bit[lane] = first_case_bit;
+            last_bit[lane] = last_case_bit;
+        }
+        for (; begin + 16 <= last_begin + 1; begin += 16) {
+            Bytes firsts;
+            Bytes lasts;
+            std::memcpy(&firsts, text + begin, 16);
+            std::memcpy(&lasts, text + begin + last, 16);
+            const auto both = ((firsts | first_bit) == first_wanted) & ((lasts | last_bit) == last_wanted);
+            quint64 halves[2];
+            std::memcpy(halves, &both, 16);
+            if ((halves[0] | halves[1]) == 0)
+                continue;
+            for (int lane = 0; lane < 16; ++lane) {
+                if (both[lane] == 0)
+                    continue;
+                const Text_Match match = verify(begin + lane);
+                if (match.begin >= 0)
+                    return match;
             }
         }
-        if (!same)
+        for (; begin <= last_begin; ++begin) {
+            if ((text[begin] | first_case_bit) != folded.front())
+                continue;
+            const Text_Match match = verify(begin);
+            if (match.begin >= 0)
+                return match;
+        }
+        return {};
+    }
+    std::array<uchar, 256> lead_bytes{};
+    int lead_count = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (starts[size_t(byte)])
+            lead_bytes[size_t(lead_count++)] = uchar(byte);
+    }
+
+    // A letter can begin an occurrence in two or three ways (a, A; k, K, the Kelvin sign):
+    // one memchr stream per lead byte, taken in order, is many times faster than looking at
+    // every byte.
+    constexpr int kMost_Streams = 4;
+    if (lead_count <= kMost_Streams) {
+        std::array<qsizetype, kMost_Streams> next{};
+        const auto find_next = [&](int stream, qsizetype from_here) {
+            const void *hit = from_here <= last_begin
+                                  ? std::memchr(text + from_here, lead_bytes[size_t(stream)],
+                                                size_t(last_begin - from_here + 1))
+                                  : nullptr;
+            next[size_t(stream)] = hit ? static_cast<const uchar *>(hit) - text : -1;
+        };
+        for (int stream = 0; stream < lead_count; ++stream)
+            find_next(stream, from);
+        for (;;) {
+            int earliest = -1;
+            for (int stream = 0; stream < lead_count; ++stream) {
+                if (next[size_t(stream)] >= 0 && (earliest < 0 || next[size_t(stream)] < next[size_t(earliest)]))
+                    earliest = stream;
+            }
+            if (earliest < 0)
+                return {};
+            const qsizetype begin = next[size_t(earliest)];
+            const Text_Match match = verify(begin);
+            if (match.begin >= 0)
+                return match;
+            find_next(earliest, begin + 1);
+        }
+    }
+    for (qsizetype begin = from; begin <= last_begin; ++begin) {
+        if (!starts[text[begin]])
             continue;
-        const Text_Match match{begin, at};
-        if (!whole_word || Is_Whole_Word(text, size, match))
+        const Text_Match match = verify(begin);
+        if (match.begin >= 0)
             return match;
     }
     return {};

@@ -147,13 +147,13 @@ private slots:
                                      U'\u00DF', U'\u1E9E', U'\u212A', U'k', U'K', U'\u20AC', U'\u0160', U'\u0161'};
         QRandomGenerator random(1217);
         const auto pick = [&] { return alphabet[random.bounded(int(std::size(alphabet)))]; };
-        for (int round = 0; round < 3000; ++round) {
+        for (int round = 0; round < 6000; ++round) {
             std::u32string text;
-            const int length = random.bounded(0, 40);
+            const int length = random.bounded(0, 90);
             for (int i = 0; i < length; ++i)
                 text += pick();
             std::u32string wanted;
-            const int wanted_length = random.bounded(1, 4);
+            const int wanted_length = random.bounded(1, 6);
             if (length > 0 && random.bounded(2) == 0) {
                 const int at = random.bounded(length);
                 wanted = text.substr(size_t(at), size_t(wanted_length));
