@@ -115,6 +115,8 @@ Frm_Search::Frm_Search(Open_Documents &documents)
     setTabOrder(chk_match_word_, chk_match_case_);
     setTabOrder(chk_match_case_, cmd_ok_);
     setTabOrder(cmd_ok_, cmd_cancel_);
+    // The dialog opens ready for typing.
+    txt_search_->setFocus();
 
     connect(cmd_ok_, &QPushButton::clicked, this, [this] { Cmd_Ok_Click(); });
     connect(cmd_cancel_, &QPushButton::clicked, this, [this] { Cmd_Cancel_Click(); });

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 class Tst_Search : public QObject {
     Q_OBJECT
@@ -340,7 +341,11 @@ private slots:
         QCOMPARE(dialog->size(), client);
         QCOMPARE(dialog->minimumSize(), client);
         QCOMPARE(dialog->maximumSize(), client);
+        // Not a secondary window of the main window: it neither closes with it nor lets the
+        // program end while it is open.
         QVERIFY(dialog->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(dialog->windowHandle());
+        QVERIFY(!dialog->windowHandle()->transientParent());
         QCOMPARE(dialog->font().family(), QStringLiteral("Arial"));
         QCOMPARE(dialog->font().pointSizeF(), 8.25);
         QCOMPARE(dialog->Txt_Search()->font().pointSizeF(), 9.75);
