@@ -73,6 +73,8 @@ void Run(const char *title, const QByteArray &script)
         {"match near the end, whole word, case ignored", "WANDERER", true, false},
         {"miss, whole word, match case", "Call TakeItem", true, true},
         {"non-ASCII wanted text near the end", "größere Ärger", false, false},
+        {"wanted text beginning with an umlaut", "Ärger", false, false},
+        {"one letter with three forms (k, K, Kelvin sign)", "k", false, false},
     };
     bool first = true;
     for (const Case &c : cases) {

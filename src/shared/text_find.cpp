@@ -211,8 +211,8 @@ Text_Match Find_Folded(const uchar *text, qsizetype size, QByteArrayView wanted,
            !std::binary_search(variants.begin(), variants.end(), std::pair<char32_t, char32_t>(folded[size_t(plain)], 0),
                                [](const auto &a, const auto &b) { return a.first < b.first; }))
         ++plain;
-    qsizetype begin = from;
     if (plain >= 2) {
+        qsizetype begin = from;
         using Bytes = unsigned char __attribute__((vector_size(16)));
         const qsizetype last = plain - 1;
         const auto is_letter = [](char32_t c) { return c >= 'a' && c <= 'z'; };
@@ -256,6 +256,7 @@ Text_Match Find_Folded(const uchar *text, qsizetype size, QByteArrayView wanted,
         }
         return {};
     }
+
     std::array<uchar, 256> lead_bytes{};
     int lead_count = 0;
     for (int byte = 0; byte < 256; ++byte) {

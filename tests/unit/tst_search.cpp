@@ -254,6 +254,20 @@ private slots:
         QVERIFY(Search_Dialog());
     }
 
+    void dialog_outlives_the_main_window()
+    {
+        doc_->Set_Text("one");
+        Frm_Search *dialog = Open_Dialog();
+        dialog->Txt_Search()->setText(QStringLiteral("one"));
+        delete run_.main;
+        run_.main = nullptr;
+        QCOMPARE(Search_Dialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->Cmd_Ok()->click();
+        QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+        QCOMPARE(dialog->Cmd_Ok()->text(), QStringLiteral("Search"));
+    }
+
     // Offsets beyond 16 bits and beyond a megabyte, with non-ASCII lines before them so that
     // byte positions and character offsets part.
     void long_scripts_are_searched_to_their_end_data()
