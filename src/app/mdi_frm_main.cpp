@@ -14,6 +14,7 @@
 #include "reference/frm_info.h"
 #include "reference/frm_scripting_events.h"
 #include "reference/tutorial_link.h"
+#include "search/frm_search.h"
 #include "shared/image_list.h"
 #include "shared/twips.h"
 
@@ -174,6 +175,7 @@ void Mdi_Frm_Main::Create_Menus()
     on_click("mnu_Save", [&documents] { mnu_Save_Click(documents); });
     on_click("mnu_Save_As", [&documents] { mnu_Save_As_Click(documents); });
     on_click("mnu_Test", [&documents] { mnu_Test_Click(documents); });
+    on_click("mnu_Search", [&documents] { mnu_Search_Click(documents); });
     on_click("mnu_Exit", &mnu_Exit_Click);
     on_click("mnu_ScrptingEvents", &mnu_ScrptingEvents_Click);
     on_click("mnu_Toskel", &mnu_Toskel_Click);

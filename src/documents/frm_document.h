@@ -49,6 +49,10 @@ public:
     qint32 Line_Start(qint32 line);
     // The number of characters of the display line that holds an offset, without its line break.
     qint32 Line_Length(qint32 offset);
+    // The first occurrence of a text that begins at or after start and ends at or before end,
+    // which becomes the selection, scrolled into view; options are Find_Option bits (text_find.h).
+    // Returns its offset, or -1 with the selection left alone.
+    qint32 Find(QByteArrayView utf8, qint32 start, qint32 end, int options = 0);
 
     Text_Box *rtf_Text() const { return rtf_text_; }
     QFrame *Frame_Main() const { return frame_main_; }

@@ -3,6 +3,8 @@
 #include "platform/failure_report.h"
 #include "platform/real_parts.h"
 
+#include <QWidget>
+
 namespace platform {
 
 Box_Answer Fake_Message_Boxes::Show(const Box_Request &request)
@@ -32,6 +34,11 @@ void Fake_Url_Opener::Open_Url(const QString &address)
     opened << address;
     if (!start_failure.isEmpty())
         throw Failure(start_failure);
+}
+
+void Fake_Window_Stacking::Set_Topmost(QWidget &window, bool topmost)
+{
+    calls << Call{window.objectName(), topmost, window.isVisible()};
 }
 
 static QString Setting_Key(const QString &application, const QString &section, const QString &key)
@@ -71,6 +78,8 @@ Fakes Install_Fakes()
     sys->processes = Make_Real_Processes();
     sys->urls = std::make_unique<Fake_Url_Opener>();
     fakes.urls = static_cast<Fake_Url_Opener *>(sys->urls.get());
+    sys->stacking = std::make_unique<Fake_Window_Stacking>();
+    fakes.stacking = static_cast<Fake_Window_Stacking *>(sys->stacking.get());
     Install(std::move(sys));
     return fakes;
 }

@@ -71,6 +71,18 @@ public:
     QString start_failure;
 };
 
+// Records each call; the window's flags stay as they were.
+class Fake_Window_Stacking final : public Window_Stacking {
+public:
+    struct Call {
+        QString window; // the window's objectName
+        bool topmost;
+        bool was_visible;
+    };
+    void Set_Topmost(QWidget &window, bool topmost) override;
+    QList<Call> calls;
+};
+
 struct Fakes {
     Fake_Message_Boxes *boxes;
     Fake_File_Dialogs *dialogs;
@@ -79,6 +91,7 @@ struct Fakes {
     Fake_Clock *clock;
     Fake_Keyboard_Locks *keys;
     Fake_Url_Opener *urls;
+    Fake_Window_Stacking *stacking;
 };
 
 // Starting programs stays real: tests run small scripts as programs.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace platform {
 
 enum class Box_Icon { None, Critical, Question, Exclamation };
@@ -105,6 +107,15 @@ public:
     virtual void Open_Url(const QString &address) = 0;
 };
 
+// The always-on-top band of the desktop.
+class Window_Stacking {
+public:
+    virtual ~Window_Stacking() = default;
+    // True: the top-level window stays above all ordinary windows, those of other programs
+    // included; false: it goes back among them. Position and size stay as they are.
+    virtual void Set_Topmost(QWidget &window, bool topmost) = 0;
+};
+
 struct Platform {
     std::unique_ptr<Message_Boxes> boxes;
     std::unique_ptr<File_Dialogs> dialogs;
@@ -114,6 +125,7 @@ struct Platform {
     std::unique_ptr<Keyboard_Locks> keys;
     std::unique_ptr<Processes> processes;
     std::unique_ptr<Url_Opener> urls;
+    std::unique_ptr<Window_Stacking> stacking;
 };
 
 // The one platform object of the run.

@@ -14,5 +14,6 @@ std::unique_ptr<Clock> Make_Real_Clock();
 std::unique_ptr<Keyboard_Locks> Make_Real_Keyboard_Locks();
 std::unique_ptr<Processes> Make_Real_Processes();
 std::unique_ptr<Url_Opener> Make_Real_Url_Opener();
+std::unique_ptr<Window_Stacking> Make_Real_Window_Stacking();
 
 } // namespace platform

@@ -154,6 +154,7 @@ std::unique_ptr<Platform> Make_Real_Platform()
     sys->keys = Make_Real_Keyboard_Locks();
     sys->processes = Make_Real_Processes();
     sys->urls = Make_Real_Url_Opener();
+    sys->stacking = Make_Real_Window_Stacking();
     return sys;
 }
 

@@ -11,6 +11,12 @@ void Reset()
     Active_Dir_Value.clear();
     Ext_Length = 0;
     Close_Without_Save = 0;
+    Search_Text.clear();
+    Search_Start = 0;
+    Search_End = 0;
+    Search_Continue = 0;
+    Search_Mode = 0;
+    Search_Result = 0;
 }
 
 } // namespace Mod_Var

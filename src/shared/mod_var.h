@@ -20,6 +20,16 @@ inline QString Active_Dir_Value;
 inline qint32 Ext_Length = 0;
 inline qint16 Close_Without_Save = 0;
 
+// The state of the find step; only the step itself reads or changes it.
+inline QString Search_Text;
+inline qint32 Search_Start = 0;
+inline qint32 Search_End = 0;
+inline qint16 Search_Continue = 0;
+inline qint16 Search_Mode = 0;
+// The latest find's offset, or -1. Held in 32 bits like every other offset, so a match anywhere
+// in a long script fits.
+inline qint32 Search_Result = 0;
+
 // Tests start each case from the state of a fresh run.
 void Reset();
 

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The search dialog as a user and a screen reader meet it: Edit, Search opens one dialog with
+# its controls; typed text and presses of Search step through the matches of the document, the
+# button's caption telling match or miss; the dialog stays above the main window when that is
+# clicked; a match far into a long script is selected with no error box.
+# Runs under a session bus (for the accessibility bus) and a window manager (for stacking).
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$E2E_DIR/lib.sh"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+openbox >"$WORK/openbox.log" 2>&1 &
+openbox_pid=$!
+trap 'kill $openbox_pid 2>/dev/null || true' EXIT
+wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
+
+a11y() {
+  /usr/bin/python3 "$E2E_DIR/accessible_tree.py" "$EDITOR_PID" "$@"
+}
+
+# search_caption: the caption of the Search button, the first push button of the dialog.
+search_caption() {
+  a11y controls Search | grep '^push button|' | head -n 1 | cut -d'|' -f2
+}
+
+# press_search: clicks the dialog's Search button with the mouse.
+press_search() {
+  local x y width height
+  read -r x y width height < <(a11y extents Search "push button" 0) || fail "no Search button to press"
+  xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+}
+
+# expect_step <caption> <selection start> <selection end>: waits until the button and the
+# editor of the document $DOC show the outcome of a press.
+expect_step() {
+  local want="$1|$2 $3"
+  wait_until 10 bash -c "[ \"\$(/usr/bin/python3 '$E2E_DIR/accessible_tree.py' $EDITOR_PID controls Search | grep '^push button|' | head -n 1 | cut -d'|' -f2)|\$(/usr/bin/python3 '$E2E_DIR/accessible_tree.py' $EDITOR_PID selection '$DOC')\" = '$want' ]" \
+    || fail "after a press: '$(search_caption)|$(a11y selection "$DOC")', expected '$want'"
+}
+
+# Stacking order of the managed windows, bottom to top, as the window manager keeps it.
+stacking() {
+  xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+' | while read -r id; do printf '%d\n' "$id"; done
+}
+
+open_search_dialog() {
+  focus "$MAIN_WIN"
+  keys alt+e s
+  SEARCH_WIN=$(wait_window "Search")
+  wait_until 10 a11y controls Search || fail "the dialog cannot be read through the accessibility bus"
+}
+
+type_search_text() {
+  focus "$SEARCH_WIN"
+  type_text "$1"
+}
+
+# Asking once starts the accessibility bus, so that the editor finds it when it starts.
+/usr/bin/python3 "$E2E_DIR/accessible_tree.py" 0 windows || true
+start_editor "$WORK"
+keys alt+f n
+sleep 0.5
+type_text "one two one"
+
+DOC="Script 1"
+open_search_dialog
+controls=$(a11y controls Search)
+for expected in "push button|Search" "push button|Cancel" "panel|Search" "label|Search For:" "text|Search For:" \
+  "check box|Match Whole Word" "check box|Case Sensitive"; do
+  grep -qxF "$expected" <<<"$controls" || fail "the dialog has no '$expected': $controls"
+done
+read -r _ _ width height < <(window_geometry "$SEARCH_WIN")
+[ "$width" = 617 ] && [ "$height" = 151 ] || fail "the dialog is ${width}x${height}, expected 617x151"
+xprop -id "$SEARCH_WIN" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY || fail "the dialog is not a tool window"
+# A second Search command shows the same dialog, not another one.
+focus "$MAIN_WIN"
+keys alt+e s
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Search$' | wc -l)" = 1 ] || fail "a second dialog opened"
+
+type_search_text "one"
+press_search
+expect_step Weitersuchen 0 3
+press_search
+expect_step Weitersuchen 8 11
+press_search
+expect_step Suchen 0 0
+press_search
+expect_step Weitersuchen 0 3
+
+# Clicking the main window activates it, and the dialog stays above it.
+read -r mx my mw mh < <(window_geometry "$MAIN_WIN")
+xdotool mousemove $((mx + mw / 2)) $((my + mh - 60)) click 1
+sleep 0.5
+order=$(stacking)
+main_place=$(grep -nx "$MAIN_WIN" <<<"$order" | cut -d: -f1)
+search_place=$(grep -nx "$SEARCH_WIN" <<<"$order" | cut -d: -f1)
+[ -n "$main_place" ] && [ -n "$search_place" ] && [ "$search_place" -gt "$main_place" ] \
+  || fail "the dialog is not above the main window after a click on it (stacking: $order)"
+xprop -id "$SEARCH_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the dialog is not kept above"
+
+# Cancel closes it; opened again it is fresh.
+read -r x y width height < <(a11y extents Search "push button" 1)
+xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Search\$' >/dev/null 2>&1" || fail "Cancel did not close the dialog"
+
+# A long script: the match at offset 40000 is selected with no error box.
+/usr/bin/python3 - "$WORK/long.bas" <<'PY'
+import sys
+line = b"Call SendMessage(Player, 1)\r\n"
+text = line * (40000 // len(line))
+text += b"x" * (40000 - len(text)) + b"needle\r\n"
+open(sys.argv[1], "wb").write(text)
+PY
+focus "$MAIN_WIN"
+keys alt+f o
+dialog=$(wait_window "Open")
+focus "$dialog"
+keys ctrl+a
+type_text "long.bas"
+keys Return
+wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null 2>&1" || fail "the Open dialog did not close"
+sleep 0.5
+DOC="$WORK/long.bas"
+open_search_dialog
+[ "$(search_caption)" = Search ] || fail "the reopened dialog's button reads '$(search_caption)'"
+type_search_text "NEEDLE"
+press_search
+expect_step Weitersuchen 40000 40006
+a11y windows | grep -qx VELKIDE && fail "an error box showed for a match past offset 32767"
+
+exit_editor
+echo "search: ok"
