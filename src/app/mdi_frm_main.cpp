@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "shared/failure_report.h"
 #include "shared/mod_var.h"
+#include "shared/program_busy.h"
 #include "shared/twips.h"
 
 #include <QAction>
@@ -157,7 +158,10 @@ void Mdi_Frm_Main::Create_Menus()
     }
 
     const auto on_click = [this](const char *name, void (*command)()) {
-        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, command);
+        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, [command] {
+            if (!Program_Busy())
+                command();
+        });
     };
     on_click("mnu_New", &mnu_New_Click);
     on_click("mnu_Open", &mnu_Open_Click);
@@ -219,6 +223,8 @@ void Mdi_Frm_Main::Create_Status_Bar()
 
 void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
 {
+    if (Program_Busy())
+        return;
     switch (index) {
     case 1: mnu_New_Click(); break;
     case 2: mnu_Open_Click(); break;

@@ -5,6 +5,7 @@
 #include "compile/frm_wait.h"
 #include "platform/platform.h"
 #include "shared/mod_var.h"
+#include "shared/program_busy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ bool Wait_For_Process(qint32 process_id)
         return true;
 
     Blocked_Input blocked_input;
+    const Busy_Scope busy;
     std::unique_ptr<Frm_Wait> wait_window;
     bool stopped = false;
     QElapsedTimer waited;
