@@ -1,5 +1,6 @@
 #include "platform/real_command_line.h"
 #include "platform/real_parts.h"
+#include "platform/real_wine.h"
 
 #include <QFile>
 
@@ -13,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace platform {
 
@@ -56,7 +55,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
         pid_t pid = 0;
-        const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+        std::vector<char *> environment = Compiler_Environment();
+        const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (result != 0 || pid <= 0)

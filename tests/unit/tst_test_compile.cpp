@@ -130,6 +130,7 @@ private slots:
     void outcomesOfTheRun();
     void compilerThatCannotStart_data();
     void compilerThatCannotStart();
+    void windowsCompilerRunsThroughWine_data();
     void windowsCompilerRunsThroughWine();
     void hangingCompilerStoppedByTheUser();
     void noCommandStartsDuringTheWait();
@@ -551,20 +552,44 @@ void Tst_Test_Compile::compilerThatCannotStart()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
+void Tst_Test_Compile::windowsCompilerRunsThroughWine_data()
+{
+    QTest::addColumn<QByteArray>("user_setting");
+    QTest::addColumn<QByteArray>("seen");
+    // Wine's diagnostics stay off the terminal unless the user asked for some.
+    QTest::newRow("WINEDEBUG not set") << QByteArray() << QByteArray("-all");
+    QTest::newRow("WINEDEBUG set by the user") << QByteArray("warn+module") << QByteArray("warn+module");
+    QTest::newRow("WINEDEBUG set empty by the user") << QByteArray("") << QByteArray("");
+}
+
 void Tst_Test_Compile::windowsCompilerRunsThroughWine()
 {
+    QFETCH(QByteArray, user_setting);
+    QFETCH(QByteArray, seen);
+    const bool was_set = qEnvironmentVariableIsSet("WINEDEBUG");
+    const QByteArray old_setting = qgetenv("WINEDEBUG");
+    if (user_setting.isNull())
+        qunsetenv("WINEDEBUG");
+    else
+        qputenv("WINEDEBUG", user_setting);
     QTemporaryDir bin;
     Write_Program(bin.filePath(QStringLiteral("wine")),
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > wine.args\nprintf '1:through wine\\r\\n' > \"$5\"\n");
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > wine.args\nprintf '%s' \"${WINEDEBUG-unset}\" > wine.debug\n"
+                  "printf '1:through wine\\r\\n' > \"$5\"\n");
     qputenv("PATH", QFile::encodeName(bin.path()));
     Write(QStringLiteral("VELK.EXE"), QByteArray("MZ\x90\0\x03\0\0\0", 8));
     Ready_Workspace("print 1");
 
     mnu_Test_Click();
 
+    if (was_set)
+        qputenv("WINEDEBUG", old_setting);
+    else
+        qunsetenv("WINEDEBUG");
     QCOMPARE(Read(QStringLiteral("wine.args")),
              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
                  "\nSCRIPT.BAS\nSCRIPT.ASM\nSCRIPT.BIN\nSCRIPT.LOG\n");
+    QCOMPARE(Read(QStringLiteral("wine.debug")), seen);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("through wine"));
 }
