@@ -259,10 +259,9 @@ void Frm_Document::Scroll_To_Selection()
 {
     const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    for (int pass = 0; pass < 2; ++pass) {
-        rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
-        rtf_text_->viewport()->repaint();
-    }
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
+    rtf_text_->viewport()->repaint();
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
 }
 
 void Frm_Document::Form_Resize()
