@@ -1,8 +1,8 @@
 #include "platform/real_wine.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 #include <QStandardPaths>
 
 extern char **environ;

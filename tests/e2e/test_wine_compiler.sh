@@ -101,6 +101,25 @@ else
     run_program "$WORK/ws32" "$tools/velk_console32.exe" 32
   else
     echo "wine compiler, 32-bit: skipped (this Wine runs no 32-bit programs: $(head -n 1 "$WORK/probe32.log"))"
+    # Debian's Wine without wine32: F5 says it cannot run the compiler, and the terminal says why.
+    if grep -q '^wine32=' "$(readlink -f "$(command -v wine)")" && [ ! -e /usr/lib/wine/wine ]; then
+      ws="$WORK/ws32_missing"
+      mkdir -p "$ws"
+      cp "$tools/velk_console32.exe" "$ws/VELK.EXE"
+      printf 'Const A = 1\r\n' >"$ws/VELK.INC"
+      start_editor "$ws"
+      keys alt+f n
+      sleep 0.5
+      type_text "Sub OnJoin"
+      keys F5
+      text=$(wait_box_text)
+      [ "$text" = "Unable to execute velk.exe!" ] || fail "32-bit without wine32: the box says '$text'"
+      grep -q "^velk_ide: VELK.EXE is a 32-bit Windows program .*wine32" "$WORK/editor.log" \
+        || fail "32-bit without wine32: the terminal does not say why"
+      keys Return
+      exit_editor
+      echo "wine compiler, 32-bit without wine32: the terminal says what to install: ok"
+    fi
   fi
 fi
 echo "wine compiler: ok"
