@@ -99,7 +99,15 @@ int main(int argc, char **argv)
         QFile file("script.bas");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    const double wrapping_floor = Time_Us([&written_wrapping] { Write_File("floor.bas", written_wrapping); }, 7);
+    // The floor under the same conditions: right after loading, when the memory and the file
+    // cache have just been churned by the load.
+    std::vector<double> floors;
+    for (int run = 0; run < 5; ++run) {
+        document->Set_Text(wrapping);
+        QCoreApplication::processEvents();
+        floors.push_back(Time_Us([&written_wrapping] { Write_File("floor.bas", written_wrapping); }, 1));
+    }
+    const double wrapping_floor = *std::min_element(floors.begin(), floors.end());
     std::printf("F5 right after loading a %.1f MB script of wrapping lines, error in its last line%s\n",
                 wrapping.size() / 1048576.0, selected ? "" : " (RUN FAILED: the last line was not selected)");
     std::printf("  %-44s %10.1f us  floor %10.1f us  ratio %6.2f\n", "time to the box against writing script.bas",
