@@ -1,5 +1,7 @@
-// Times one test compile of a 10 MB script, with a compiler that does nothing, against the
-// floor of writing the same bytes to a file, and prints the ratio. Run offscreen:
+// Times one test compile of a 10 MB script against the floor of writing the same bytes to a file,
+// and prints the ratios: with a compiler that does nothing, and with one that reports an error in
+// the script's last line right after the script was loaded, its lines wrapping and not yet laid
+// out (time to the message box). Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_test_compile
 #include "bench_support.h"
 
@@ -69,8 +71,50 @@ int main(int argc, char **argv)
     std::printf("  %-44s %10.1f us  floor %10.1f us  ratio %6.2f\n", "one run against writing script.bas", ours,
                 floor, floor > 0 ? ours / floor : 0.0);
 
+    // Lines of about 150 characters: each wraps in the window. The compiler blames the last one.
+    QByteArray wrapping;
+    wrapping.reserve(10 * 1024 * 1024 + 200);
+    while (wrapping.size() < 10 * 1024 * 1024)
+        wrapping += "    Call SendMessage(Player, \"The gate of the northern keep stays shut until the bell in the "
+                    "chapel has rung three times at dusk\", COLOR_GOLD)\r\n";
+    wrapping += "End Sub";
+    const QByteArray last_line = QByteArray::number(1 + wrapping.count('\n') + 1);
+    if (!Write_File("VELK.EXE", "#!/bin/sh\nprintf '" + last_line + ":Syntax error\\r\\n' > \"$4\"\n", true))
+        return 1;
+    Frm_Document *document = main_form->Documents().Active();
+    std::vector<double> to_box;
+    bool selected = true;
+    for (int run = 0; run < 5; ++run) {
+        document->Set_Text(wrapping);
+        QCoreApplication::processEvents();
+        fakes.boxes->shown.clear();
+        QElapsedTimer timer;
+        timer.start();
+        mnu_Test_Click(main_form->Documents());
+        to_box.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        selected = selected && fakes.boxes->shown.size() == 1 && document->SelText() == "End Sub";
+    }
+    const double reported = *std::min_element(to_box.begin(), to_box.end());
+    const QByteArray written_wrapping = [] {
+        QFile file("script.bas");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // The floor under the same conditions: right after loading, when the memory and the file
+    // cache have just been churned by the load.
+    std::vector<double> floors;
+    for (int run = 0; run < 5; ++run) {
+        document->Set_Text(wrapping);
+        QCoreApplication::processEvents();
+        floors.push_back(Time_Us([&written_wrapping] { Write_File("floor.bas", written_wrapping); }, 1));
+    }
+    const double wrapping_floor = *std::min_element(floors.begin(), floors.end());
+    std::printf("F5 right after loading a %.1f MB script of wrapping lines, error in its last line%s\n",
+                wrapping.size() / 1048576.0, selected ? "" : " (RUN FAILED: the last line was not selected)");
+    std::printf("  %-44s %10.1f us  floor %10.1f us  ratio %6.2f\n", "time to the box against writing script.bas",
+                reported, wrapping_floor, wrapping_floor > 0 ? reported / wrapping_floor : 0.0);
+
     delete main_form;
     Mod_Var::Reset();
     QDir::setCurrent(old_cwd);
-    return clean ? 0 : 1;
+    return clean && selected ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "reference/tutorial_link.h"
 #include "search/frm_search.h"
 #include "shared/image_list.h"
+#include "shared/program_busy.h"
 #include "shared/twips.h"
 
 #include <QAction>
@@ -164,7 +165,11 @@ void Mdi_Frm_Main::Create_Menus()
     }
 
     const auto on_click = [this](const char *name, std::function<void()> command) {
-        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, std::move(command));
+        // While the compiler runs no command starts, by whatever route its entry was pressed.
+        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, [command = std::move(command)] {
+            if (!Program_Busy())
+                command();
+        });
     };
     Open_Documents &documents = *documents_;
     on_click("mnu_New", [&documents] { mnu_New_Click(documents); });
@@ -244,6 +249,8 @@ void Mdi_Frm_Main::Create_Status_Bar()
 
 void Mdi_Frm_Main::tbToolBar_ButtonClick(int index)
 {
+    if (Program_Busy())
+        return;
     switch (index) {
     case 1: mnu_New_Click(*documents_); break;
     case 2: mnu_Open_Click(*documents_); break;
@@ -259,7 +266,12 @@ void Mdi_Frm_Main::closeEvent(QCloseEvent *event)
 {
     // The main window has no close handling of its own: each document window is asked in load
     // order, and the first refusal keeps the main window and the windows not yet asked open.
-    // Other windows of the program stay open and keep it running.
+    // Other windows of the program stay open and keep it running. Nothing closes while the
+    // compiler runs.
+    if (Program_Busy()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow *sub : mdi_area_->subWindowList(QMdiArea::CreationOrder)) {
         if (!sub->close()) {
             event->ignore();

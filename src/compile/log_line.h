@@ -27,6 +27,6 @@ double Log_Line_Number_Value(QByteArrayView text);
 
 Log_Line_Report Read_Log_Line(QByteArrayView log_line);
 
-// The 0-based display line to select for a reported line of the compiler's input, which starts
+// The 0-based script line to select for a reported line of the compiler's input, which starts
 // with the include file's lines. No value when the line does not fit a 32-bit signed integer.
 std::optional<qint32> Target_Line(double line_number, qint64 include_line_count);

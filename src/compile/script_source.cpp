@@ -3,24 +3,62 @@
 #include "platform/failure_report.h"
 #include "shared/ansi_text.h"
 
+#include <cstring>
+
+namespace {
+
+bool Is_Ascii(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArrayView> Script_Source::Pieces() const
+{
+    return {include_lines, text, QByteArrayView("\r\n")};
+}
+
+QByteArray Script_Source::Bytes() const
+{
+    return include_lines + text.toByteArray() + "\r\n";
+}
+
 Script_Source Make_Script_Source(QByteArrayView include_file, QByteArrayView editor_text)
 {
     Script_Source source;
-    source.bytes.reserve(include_file.size() + editor_text.size() + 2);
+    source.include_lines.reserve(include_file.size() + 2);
     qsizetype at = 0;
     while (at < include_file.size()) {
         qsizetype end = include_file.indexOf('\r', at);
         if (end < 0)
             end = include_file.size();
-        source.bytes.append(include_file.sliced(at, end - at));
-        source.bytes.append("\r\n");
+        source.include_lines.append(include_file.sliced(at, end - at));
+        source.include_lines.append("\r\n");
         ++source.include_line_count;
         at = end + 1;
         if (end < include_file.size() - 1 && include_file[end + 1] == '\n')
             ++at;
     }
-    if (!Append_Utf8_As_Ansi(editor_text, source.bytes))
+    if (Is_Ascii(editor_text)) {
+        source.text = editor_text;
+        return source;
+    }
+    if (!Append_Utf8_As_Ansi(editor_text, source.converted_text))
         throw Failure(QStringLiteral("The script holds a character that the Windows-1252 code page cannot hold"));
-    source.bytes.append("\r\n");
+    source.text = source.converted_text;
     return source;
 }

@@ -4,11 +4,21 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QtGlobal>
 
+// The file in three pieces, written one after the other: the include file's lines; the script,
+// which is the editor's own bytes when they are plain ASCII (the same in the code page, so a
+// large script is not copied) and their conversion otherwise; the closing CR LF.
 struct Script_Source {
-    QByteArray bytes;
+    QByteArray include_lines;
+    QByteArray converted_text;
+    // The editor's bytes, or converted_text; valid until the editor's text next changes.
+    QByteArrayView text;
     qint64 include_line_count = 0;
+
+    QList<QByteArrayView> Pieces() const;
+    QByteArray Bytes() const;
 };
 
 // Every line of the include file followed by CR LF, then the editor's text (UTF-8) in the

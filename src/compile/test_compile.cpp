@@ -10,6 +10,7 @@
 #include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/ansi_text.h"
+#include "shared/program_busy.h"
 
 #include <QPointer>
 
@@ -29,14 +30,17 @@ void Show_Message(const QString &text, platform::Box_Icon icon)
     platform::Sys().boxes->Show({text, icon, platform::Box_Buttons::Ok, QString()});
 }
 
-void Select_Display_Line(Frm_Document &document, qint32 target_line)
+// The compiler counts the script's own lines, not the lines the editor wraps them into; the
+// whole line is selected, without its line break, and brought into view.
+void Select_Script_Line(Frm_Document &document, qint32 target_line)
 {
-    const qint32 line_start = document.Line_Start(target_line);
+    const qint32 line_start = document.Script_Line_Start(target_line);
     if (line_start < 0)
         return;
-    const qint32 line_length = document.Line_Length(line_start);
+    const qint32 line_length = document.Script_Line_Length(line_start);
     document.Set_SelStart(line_start);
     document.Set_SelLength(line_length);
+    document.Scroll_To_Selection();
 }
 
 void Report_Log_Line(QPointer<Frm_Document> document, QByteArrayView log_line, qint64 include_line_count)
@@ -45,7 +49,7 @@ void Report_Log_Line(QPointer<Frm_Document> document, QByteArrayView log_line, q
     if (report.has_line_number && document) {
         // A line the editor cannot have is still reported; only the selection is skipped.
         if (const std::optional<qint32> target = Target_Line(report.line_number, include_line_count))
-            Select_Display_Line(*document, *target);
+            Select_Script_Line(*document, *target);
     }
     Show_Message(QString::fromUtf8(Ansi_To_Utf8(report.message)), platform::Box_Icon::Exclamation);
 }
@@ -63,7 +67,7 @@ void Run_Compiler(QPointer<Frm_Document> document)
     }
 
     const Script_Source source = Make_Script_Source(Read_Work_File(QStringLiteral("velk.inc")), document->Text_View());
-    Write_Work_File(QStringLiteral("script.bas"), source.bytes);
+    Write_Work_File(QStringLiteral("script.bas"), source.Pieces());
     Write_Work_File(QStringLiteral("COMPILE.BAT"), kBatchLine);
 
     const qint32 process_id = platform::Sys().processes->Start(QStringLiteral("COMPILE.BAT"));
@@ -95,6 +99,8 @@ void mnu_Test_Click(const Open_Documents &documents)
     Frm_Document *active = documents.Active();
     if (!active)
         return;
+    // No command starts while this one runs, its message boxes included.
+    Busy_Scope busy;
     QPointer<Frm_Document> document(active);
     // Painted now, so the grey shows while the program waits for the compiler.
     document->Set_BackColor(kRunning);

@@ -3,6 +3,7 @@
 #include "compile/blocked_input.h"
 #include "compile/frm_wait.h"
 #include "platform/platform.h"
+#include "shared/program_busy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ bool Wait_For_Process(qint32 process_id, QWidget *owner)
         return true;
 
     Blocked_Input blocked_input;
+    const Busy_Scope busy;
     std::unique_ptr<Frm_Wait> wait_window;
     bool stopped = false;
     QElapsedTimer waited;

@@ -27,12 +27,23 @@ QByteArray Read_Work_File(const QString &name)
 
 void Write_Work_File(const QString &name, QByteArrayView bytes)
 {
+    Write_Work_File(name, QList<QByteArrayView>{bytes});
+}
+
+void Write_Work_File(const QString &name, const QList<QByteArrayView> &pieces)
+{
     // Overwritten in place and then cut to size rather than emptied first: the file system
     // then has no reason to push the old content to disk before the new one is written.
     QFile file(Work_File_Name(name));
     if (!file.open(QIODevice::ReadWrite))
         Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !file.resize(bytes.size()))
+    qint64 size = 0;
+    for (const QByteArrayView piece : pieces) {
+        if (file.write(piece.data(), piece.size()) != piece.size())
+            throw Failure(file.errorString());
+        size += piece.size();
+    }
+    if (!file.flush() || !file.resize(size))
         throw Failure(file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // The whole content of a work file.
@@ -13,6 +14,8 @@ QByteArray Read_Work_File(const QString &name);
 
 // Creates the work file, or empties it when it exists, and writes the bytes.
 void Write_Work_File(const QString &name, QByteArrayView bytes);
+// The same for bytes in pieces, written one after the other.
+void Write_Work_File(const QString &name, const QList<QByteArrayView> &pieces);
 
 // The first line of a work file without its line break (a line ends at CR LF or at a lone CR),
 // empty for an empty file. Reads no further than the first line, and at most max_length bytes

@@ -8,6 +8,7 @@
 #include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/mod_var.h"
+#include "shared/program_busy.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -55,6 +56,9 @@ void Close_Passes(qint16 close_without_save)
 
 bool Close_Request(Frm_Document &document, Common_Dialog *com_dialog)
 {
+    // A document stays while the compiler runs on it or another one.
+    if (Program_Busy())
+        return false;
     if (Mod_Var::Close_Without_Save == 1)
         return true;
     try {

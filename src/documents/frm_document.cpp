@@ -248,6 +248,39 @@ qint32 Frm_Document::Line_Length(qint32 offset)
     return length_between(box->Display_Line_Start(line), box->Display_Line_End(line));
 }
 
+// Scintilla's line index knows the script's lines, so none of this waits for the wrapping.
+qint32 Frm_Document::Script_Line_Start(qint32 line)
+{
+    if (line == -1)
+        line = qint32(rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                               rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    if (line < 0 || line >= rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT))
+        return -1;
+    return rtf_text_->Offset_Of(rtf_text_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line)));
+}
+
+qint32 Frm_Document::Script_Line_Length(qint32 offset)
+{
+    if (offset < 0 || offset > rtf_text_->Length_In_Characters())
+        return 0;
+    const long line = rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, rtf_text_->Position_Of(offset));
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    return qint32(rtf_text_->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end));
+}
+
+// Scintilla wraps lines lazily, the lines on screen first, so a scroll far into a fresh text
+// rests on lines counted as one display line each. Painting wraps the lines then on screen; the
+// second scroll lands on their true heights.
+void Frm_Document::Scroll_To_Selection()
+{
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
+    rtf_text_->viewport()->repaint();
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
+}
+
 void Frm_Document::Form_Resize()
 {
     Widget_Layout_Target target(frame_main_, rtf_text_);

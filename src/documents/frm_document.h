@@ -53,6 +53,13 @@ public:
     // which becomes the selection, scrolled into view; options are Find_Option bits (text_find.h).
     // Returns its offset, or -1 with the selection left alone.
     qint32 Find(QByteArrayView utf8, qint32 start, qint32 end, int options = 0);
+    // The same for the script's own lines, however they wrap on screen: the offset of the first
+    // character of a line (-1: the caret's line); -1 past the last line.
+    qint32 Script_Line_Start(qint32 line);
+    // The number of characters of the script line that holds an offset, without its line break.
+    qint32 Script_Line_Length(qint32 offset);
+    // Scrolls the selection into view, its start before its end.
+    void Scroll_To_Selection();
 
     Text_Box *rtf_Text() const { return rtf_text_; }
     QFrame *Frame_Main() const { return frame_main_; }

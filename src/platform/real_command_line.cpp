@@ -1,12 +1,13 @@
 #include "platform/real_command_line.h"
 
+#include "platform/real_wine.h"
+
 #include "shared/ansi_text.h"
 #include "shared/name_match.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace platform {
 
@@ -85,12 +86,8 @@ std::optional<QStringList> Argument_Vector_At(const QString &command_line, int d
         return Argument_Vector_At(*command, depth + 1);
     }
     const QByteArray header = Header_Of(*program);
-    if (header.startsWith("MZ")) {
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-        if (wine.isEmpty())
-            return std::nullopt;
-        return QStringList{wine, *program} + arguments;
-    }
+    if (header.startsWith("MZ"))
+        return Wine_Argument_Vector(*program, arguments);
     if (header.startsWith("#!") || header.startsWith("\x7f" "ELF"))
         return QStringList{*program} + arguments;
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/real_command_line.h"
 #include "platform/real_parts.h"
 #include "platform/real_process_tree.h"
+#include "platform/real_wine.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace platform {
 
@@ -101,7 +100,8 @@ public:
         if (children_.empty())
             Become_Subreaper(true);
         pid_t pid = 0;
-        const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+        std::vector<char *> environment = Compiler_Environment();
+        const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (result != 0 || pid <= 0) {

@@ -7,6 +7,7 @@
 #include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/mod_var.h"
+#include "shared/program_busy.h"
 #include "shared/text_find.h"
 #include "shared/twips.h"
 
@@ -118,7 +119,11 @@ Frm_Search::Frm_Search(Open_Documents &documents)
     // The dialog opens ready for typing.
     txt_search_->setFocus();
 
-    connect(cmd_ok_, &QPushButton::clicked, this, [this] { Cmd_Ok_Click(); });
+    connect(cmd_ok_, &QPushButton::clicked, this, [this] {
+        // No search while the compiler runs, also when a screen reader presses the button.
+        if (!Program_Busy())
+            Cmd_Ok_Click();
+    });
     connect(cmd_cancel_, &QPushButton::clicked, this, [this] { Cmd_Cancel_Click(); });
 
     // No owner is named when the dialog is shown, so it opens centred on the screen.

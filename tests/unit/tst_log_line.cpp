@@ -154,7 +154,7 @@ void Tst_Log_Line::scriptSource()
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, include_lines);
     const Script_Source source = Make_Script_Source(include_file, text);
-    QCOMPARE(source.bytes, bytes);
+    QCOMPARE(source.Bytes(), bytes);
     QCOMPARE(source.include_line_count, include_lines);
 }
 

@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// "NAME|kind": kind is script, elf, mz, text or dir, or "bat:" followed by the batch's content.
+// "NAME|kind": kind is script, elf, mz, pe32, pe64, text or dir, "bat:" followed by the batch's
+// content, or "wine32=" followed by the 32-bit loader that a wine script like Debian's names.
 bool Make_Entry(const QDir &dir, const QString &entry)
 {
     const QString name = entry.section(QLatin1Char('|'), 0, 0);
@@ -26,6 +28,11 @@ bool Make_Entry(const QDir &dir, const QString &entry)
         content = "#!/bin/sh\n";
     else if (kind == QLatin1String("mz"))
         content = QByteArray("MZ\x90\0", 4);
+    else if (kind == QLatin1String("pe32") || kind == QLatin1String("pe64"))
+        content = "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x40\0\0\0PE\0\0", 8) +
+                  (kind == QLatin1String("pe32") ? QByteArray("\x4c\x01", 2) : QByteArray("\x64\x86", 2));
+    else if (kind.startsWith(QLatin1String("wine32=")))
+        content = "#!/bin/sh\n" + kind.toUtf8() + "\nwine64=/usr/lib/wine/wine64\n";
     else if (kind == QLatin1String("text"))
         content = "just text\n";
     else if (kind.startsWith(QLatin1String("bat:")))
@@ -120,6 +127,14 @@ void Tst_Real_Command_Line::argumentVector_data()
                                                   << "VELK x" << QStringList{"<path>/wine", "<cwd>/VELK.EXE", "x"};
     QTest::newRow("Windows program without wine") << QStringList{"VELK.EXE|mz"} << QStringList{} << "VELK x"
                                                   << QStringList{};
+    QTest::newRow("32-bit program, Wine with its 32-bit loader")
+        << QStringList{"VELK.EXE|pe32"} << QStringList{"wine|wine32=/bin/true"} << "VELK x"
+        << QStringList{"<path>/wine", "<cwd>/VELK.EXE", "x"};
+    QTest::newRow("32-bit program, Wine without its 32-bit loader")
+        << QStringList{"VELK.EXE|pe32"} << QStringList{"wine|wine32=/nonexistent/wine"} << "VELK x" << QStringList{};
+    QTest::newRow("64-bit program, Wine without its 32-bit loader")
+        << QStringList{"VELK.EXE|pe64"} << QStringList{"wine|wine32=/nonexistent/wine"} << "VELK x"
+        << QStringList{"<path>/wine", "<cwd>/VELK.EXE", "x"};
     QTest::newRow("plain text is no program") << QStringList{"VELK.EXE|text"} << QStringList{} << "VELK"
                                               << QStringList{};
     QTest::newRow("missing") << QStringList{} << QStringList{} << "VELK" << QStringList{};
@@ -138,6 +153,14 @@ void Tst_Real_Command_Line::argumentVector()
         QVERIFY(Make_Entry(QDir(path_->path()), entry));
     expected.replaceInStrings(QStringLiteral("<cwd>"), QDir::currentPath());
     expected.replaceInStrings(QStringLiteral("<path>"), path_->path());
+
+    // What is missing goes to the terminal, as one line.
+    if (expected.isEmpty() && cwd_entries.value(0).contains(QLatin1String("|pe32")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^velk_ide: VELK.EXE is a 32-bit Windows program and "
+                                                              "the installed Wine runs only 64-bit programs; .*wine32"));
+    else if (expected.isEmpty() && cwd_entries.value(0).endsWith(QLatin1String("|mz")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^velk_ide: VELK.EXE is a Windows program and Wine is "
+                                                              "not installed; .*scripts/install-wine"));
 
     const std::optional<QStringList> arguments = platform::Argument_Vector(command_line);
 

@@ -122,16 +122,22 @@ private slots:
     void namesMatchedWithoutRegardToCase();
     void logLineSelectsAndShows_data();
     void logLineSelectsAndShows();
-    void wrappedLines();
+    void wrappedLinesCountAsScriptLines_data();
+    void wrappedLinesCountAsScriptLines();
+    void selectedLineScrolledIntoView_data();
+    void selectedLineScrolledIntoView();
+    void demoScriptReportedLineSelected();
     void outcomesOfTheRun_data();
     void outcomesOfTheRun();
     void compilerThatCannotStart_data();
     void compilerThatCannotStart();
+    void windowsCompilerRunsThroughWine_data();
     void windowsCompilerRunsThroughWine();
     void hangingCompilerStoppedByTheUser();
     void stopEndsHelpersThatLeftTheSession_data();
     void stopEndsHelpersThatLeftTheSession();
     void helperOutlivingTheCompilerIsWaitedFor();
+    void noCommandStartsDuringTheWait();
     void workFileFailuresAreReported_data();
     void workFileFailuresAreReported();
     void hugeLogReadToItsFirstLineOnly();
@@ -337,25 +343,139 @@ void Tst_Test_Compile::logLineSelectsAndShows()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
-void Tst_Test_Compile::wrappedLines()
-{
-    // Line numbers count display lines: a wrapped line above the target pulls the selection into
-    // itself, and a wrapped target line is selected as far as its first display line.
-    const QByteArray long_line = QByteArray("word ").repeated(200);
-    Compiler_Writing_Log("2:x\r\n");
-    Frm_Document *document = Ready_Workspace(long_line + "\r\nshort");
-    mnu_Test_Click(run_.main->Documents());
-    QVERIFY(document->SelStart() > 0);
-    QVERIFY(document->SelStart() < long_line.size());
-    QVERIFY(document->SelLength() > 0);
-    QVERIFY(!document->SelText().contains('\r'));
+namespace {
 
-    Compiler_Writing_Log("2:x\r\n");
-    document->Set_Text("short\r\n" + long_line);
+// A line of about a thousand characters: many display lines in any window.
+const QByteArray kLongLine = QByteArray("word ").repeated(200) + "end";
+
+// The bytes of a script line, counted from 0, without its line break.
+QByteArray Script_Line(const QByteArray &text, int line)
+{
+    return text.split('\n').value(line).chopped(1);
+}
+
+} // namespace
+
+void Tst_Test_Compile::wrappedLinesCountAsScriptLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("include_lines");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("sel_start");
+    QTest::addColumn<int>("sel_length");
+    const QByteArray first_wraps = kLongLine + "\r\nsecond\r\nthird\r\nfourth";
+    const int third = int(kLongLine.size()) + 10;
+    QTest::newRow("first line wraps several times, ten include lines: the third line")
+        << first_wraps << 10 << QByteArray("13:Syntax error\r\n") << 0 << third << 5;
+    QTest::newRow("every line above wraps") << kLongLine + "\r\n" + kLongLine + "\r\nthird" << 0
+                                            << QByteArray("3:x\r\n") << 0 << 2 * int(kLongLine.size()) + 4 << 5;
+    QTest::newRow("reported line wraps: selected whole") << "short\r\n" + kLongLine + "\r\nend" << 0
+                                                         << QByteArray("2:x\r\n") << 0 << 7 << int(kLongLine.size());
+    QTest::newRow("last line wraps: selected whole") << "short\r\n" + kLongLine << 0 << QByteArray("2:x\r\n") << 0
+                                                     << 7 << int(kLongLine.size());
+    QTest::newRow("caret's line wraps: selected whole")
+        << first_wraps << 10 << QByteArray("10:x\r\n") << 500 << 0 << int(kLongLine.size());
+    QTest::newRow("past the last line: nothing selected")
+        << first_wraps << 0 << QByteArray("5:x\r\n") << 9 << 9 << 0;
+    QTest::newRow("beyond ASCII, offsets in characters")
+        << QByteArray("\xc3\xa4 ").repeated(400) + "\r\n\xe2\x82\xac\xe2\x82\xac" << 0 << QByteArray("2:x\r\n") << 0
+        << 802 << 2;
+    // The stand-in compiler, like the editor, ends a line at a lone LF or CR as well.
+    QTest::newRow("lone LF and lone CR end lines too")
+        << QByteArray("a\nb\rc\r\nd") << 0 << QByteArray("3:x\r\n") << 0 << 4 << 1;
+}
+
+void Tst_Test_Compile::wrappedLinesCountAsScriptLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, include_lines);
+    QFETCH(QByteArray, log);
+    QFETCH(int, caret);
+    QFETCH(int, sel_start);
+    QFETCH(int, sel_length);
+    Compiler_Writing_Log(log);
+    QByteArray include;
+    for (int i = 0; i < include_lines; ++i)
+        include += "Const C" + QByteArray::number(i) + " = 1\r\n";
+    Frm_Document *document = Ready_Workspace(text, include);
+    document->Sub_Window()->resize(320, 240);
+    document->Set_SelStart(caret);
+
     mnu_Test_Click(run_.main->Documents());
-    QCOMPARE(document->SelStart(), 7);
-    QVERIFY(document->SelLength() > 0);
-    QVERIFY(document->SelLength() < long_line.size());
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QString::fromUtf8(log.mid(log.indexOf(':') + 1).chopped(2)));
+    QCOMPARE(document->SelStart(), sel_start);
+    QCOMPARE(document->SelLength(), sel_length);
+    QVERIFY(!document->SelText().contains('\r'));
+}
+
+void Tst_Test_Compile::selectedLineScrolledIntoView_data()
+{
+    QTest::addColumn<int>("line_count");
+    QTest::addColumn<int>("target");
+    QTest::newRow("far below the view") << 3000 << 2500;
+    QTest::newRow("the last line") << 3000 << 2999;
+    QTest::newRow("back at the top") << 3000 << 1;
+}
+
+void Tst_Test_Compile::selectedLineScrolledIntoView()
+{
+    // Right after loading, before the editor has wrapped the lines it does not show.
+    QFETCH(int, line_count);
+    QFETCH(int, target);
+    QByteArray text;
+    for (int i = 0; i < line_count; ++i)
+        text += (i ? "\r\n" : "") + QByteArray::number(i) + " " + QByteArray("wraps ").repeated(20);
+    Compiler_Writing_Log(QByteArray::number(target + 1) + ":x\r\n");
+    Frm_Document *document = Ready_Workspace(QByteArray());
+    document->Sub_Window()->resize(320, 240);
+    document->Set_SelStart(0);
+    QCoreApplication::processEvents();
+    document->Set_Text(text);
+    if (target < 10) {
+        document->Set_SelStart(int(text.size()));
+        QCoreApplication::processEvents();
+    }
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QCOMPARE(document->SelText(), QByteArray::number(target) + " " + QByteArray("wraps ").repeated(20));
+    // The whole line is on screen, and stays there once the editor has wrapped the rest.
+    Text_Box *editor = document->rtf_Text();
+    auto on_screen = [editor](int message) {
+        const long position = editor->SendScintilla(message);
+        const long y = editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position);
+        return y >= 0 && y + editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) <= editor->viewport()->height();
+    };
+    QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
+    QTest::qWait(200);
+    QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
+}
+
+void Tst_Test_Compile::demoScriptReportedLineSelected()
+{
+    // The demo workspace as a new user meets it: the stand-in compiler, the demo include file and
+    // broken_door.bas in a window of the designed size, where most of its lines wrap.
+    QVERIFY(QFile::copy(QStringLiteral(VELK_COMPILER_PATH), QStringLiteral("VELK.EXE")));
+    QVERIFY(QFile::copy(QStringLiteral(VELK_SOURCE_DIR "/demo/VELK.INC"), QStringLiteral("VELK.INC")));
+    QFile demo(QStringLiteral(VELK_SOURCE_DIR "/demo/broken_door.bas"));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const QByteArray text = demo.readAll();
+    mnu_New_Click(run_.main->Documents());
+    Frm_Document *document = run_.main->Documents().Active();
+    QVERIFY(document);
+    document->Set_Text(text);
+    QVERIFY(document->rtf_Text()->Display_Line_Count() > text.count('\n') + 1);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Next expected"));
+    QCOMPARE(document->SelText(), Script_Line(text, 10));
 }
 
 void Tst_Test_Compile::outcomesOfTheRun_data()
@@ -436,20 +556,44 @@ void Tst_Test_Compile::compilerThatCannotStart()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
+void Tst_Test_Compile::windowsCompilerRunsThroughWine_data()
+{
+    QTest::addColumn<QByteArray>("user_setting");
+    QTest::addColumn<QByteArray>("seen");
+    // Wine's diagnostics stay off the terminal unless the user asked for some.
+    QTest::newRow("WINEDEBUG not set") << QByteArray() << QByteArray("-all");
+    QTest::newRow("WINEDEBUG set by the user") << QByteArray("warn+module") << QByteArray("warn+module");
+    QTest::newRow("WINEDEBUG set empty by the user") << QByteArray("") << QByteArray("");
+}
+
 void Tst_Test_Compile::windowsCompilerRunsThroughWine()
 {
+    QFETCH(QByteArray, user_setting);
+    QFETCH(QByteArray, seen);
+    const bool was_set = qEnvironmentVariableIsSet("WINEDEBUG");
+    const QByteArray old_setting = qgetenv("WINEDEBUG");
+    if (user_setting.isNull())
+        qunsetenv("WINEDEBUG");
+    else
+        qputenv("WINEDEBUG", user_setting);
     QTemporaryDir bin;
     Write_Program(bin.filePath(QStringLiteral("wine")),
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > wine.args\nprintf '1:through wine\\r\\n' > \"$5\"\n");
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > wine.args\nprintf '%s' \"${WINEDEBUG-unset}\" > wine.debug\n"
+                  "printf '1:through wine\\r\\n' > \"$5\"\n");
     qputenv("PATH", QFile::encodeName(bin.path()));
     Write(QStringLiteral("VELK.EXE"), QByteArray("MZ\x90\0\x03\0\0\0", 8));
     Ready_Workspace("print 1");
 
     mnu_Test_Click(run_.main->Documents());
 
+    if (was_set)
+        qputenv("WINEDEBUG", old_setting);
+    else
+        qunsetenv("WINEDEBUG");
     QCOMPARE(Read(QStringLiteral("wine.args")),
              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
                  "\nSCRIPT.BAS\nSCRIPT.ASM\nSCRIPT.BIN\nSCRIPT.LOG\n");
+    QCOMPARE(Read(QStringLiteral("wine.debug")), seen);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("through wine"));
 }
@@ -571,6 +715,50 @@ void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
     QVERIFY(fields.size() > 1);
     QCOMPARE(fields[1].toLongLong(), qint64(::getpid()));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
+}
+
+void Tst_Test_Compile::noCommandStartsDuringTheWait()
+{
+    // Input is swallowed during the wait, but a screen reader's "press", a queued shortcut or a
+    // timer reaches an action without any input event: none of them may start a command.
+    Fake_Compiler("echo started >> starts.txt\nsleep 600 &\necho $! > helper.pid\nwait");
+    Frm_Document *document = Ready_Workspace("print 1");
+    const qint32 scripts_before = Mod_Var::Script_Count;
+    bool triggered = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *wait_window = Visible_Top_Level("Frm_Wait");
+        if (!wait_window)
+            return;
+        if (!triggered) {
+            triggered = true;
+            for (const char *entry : {"mnu_New", "mnu_Open", "mnu_Save", "mnu_Save_As", "mnu_Test"})
+                run_.main->Menu_Entry(QString::fromLatin1(entry))->trigger();
+            for (int index : {1, 2, 3})
+                run_.main->Toolbar_Items()[index - 1]->trigger();
+        }
+        // Each tick, so that a second run started by mistake ends as well and the test fails
+        // rather than hangs.
+        QTest::mouseClick(wait_window->findChild<QPushButton *>(QStringLiteral("Cmd_Stop")), Qt::LeftButton);
+    });
+    user.start(20);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QVERIFY(triggered);
+    QCOMPARE(Mod_Var::Script_Count, scripts_before);
+    QCOMPARE(run_.main->Documents().Active(), document);
+    QVERIFY(run_.fakes.dialogs->requests.isEmpty());
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QCOMPARE(Read(QStringLiteral("starts.txt")), QByteArray("started\n"));
+    bool ok = false;
+    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    QVERIFY(ok);
+    QTRY_VERIFY(Process_Gone(helper));
+
+    // Once the run is over, the same routes work again.
+    run_.main->Menu_Entry(QStringLiteral("mnu_New"))->trigger();
+    QCOMPARE(Mod_Var::Script_Count, scripts_before + 1);
 }
 
 void Tst_Test_Compile::workFileFailuresAreReported_data()
