@@ -8,6 +8,7 @@
 #include "documents/frm_document.h"
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
+#include "documents/script_file_reader.h"
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
@@ -243,6 +244,7 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("directory") << "directory";
     QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("more characters than an offset can count") << "too large";
 }
 
 void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
@@ -253,6 +255,12 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("target.bas")));
     if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+    if (kind == QLatin1String("too large")) {
+        // Sparse: its size is all there is to it; refused before a byte of it is read.
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestScriptSize + 1));
+    }
     std::optional<Pipe_Feeder> feeder;
     if (kind == QLatin1String("pipe"))
         feeder.emplace(QFile::encodeName(name));
