@@ -96,7 +96,7 @@ constexpr long kLargestToldChange = 1L << 20;
 void Text_Box::Note_Change(int position, int modification, long length)
 {
     Tell_Change();
-    if (!QAccessible::isActive() || length > kLargestToldChange)
+    if (!Text_Box_Reports_Wanted() || length > kLargestToldChange)
         return;
     Text_Change change {(modification & SC_MOD_BEFOREINSERT) != 0, Offset_Of(position), position, length, {}};
     if (!change.inserted) {
@@ -120,17 +120,17 @@ void Text_Box::Tell_Change()
         const auto *bytes = reinterpret_cast<const char *>(
             SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(change.position), change.length));
         QAccessibleTextInsertEvent event(this, change.offset, QString::fromUtf8(bytes, change.length));
-        QAccessible::updateAccessibility(&event);
+        Send_Text_Box_Report(&event);
     } else {
         QAccessibleTextRemoveEvent event(this, change.offset, change.removed);
-        QAccessible::updateAccessibility(&event);
+        Send_Text_Box_Report(&event);
     }
 }
 
 void Text_Box::Tell_Caret()
 {
     Tell_Change();
-    if (!QAccessible::isActive())
+    if (!Text_Box_Reports_Wanted())
         return;
     const qint32 caret = Offset_Of(SendScintilla(SCI_GETCURRENTPOS));
     const qint32 anchor = Offset_Of(SendScintilla(SCI_GETANCHOR));
@@ -138,12 +138,12 @@ void Text_Box::Tell_Caret()
         return;
     if (anchor != caret || told_anchor_ != told_caret_) {
         QAccessibleTextSelectionEvent event(this, std::min(caret, anchor), std::max(caret, anchor));
-        QAccessible::updateAccessibility(&event);
+        Send_Text_Box_Report(&event);
     }
     told_caret_ = caret;
     told_anchor_ = anchor;
     QAccessibleTextCursorEvent event(this, caret);
-    QAccessible::updateAccessibility(&event);
+    Send_Text_Box_Report(&event);
 }
 
 void Text_Box::focusInEvent(QFocusEvent *event)

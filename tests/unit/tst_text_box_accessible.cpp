@@ -76,8 +76,7 @@ private slots:
 
     void cleanup()
     {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        Listen_To_Text_Box_Reports({});
         box_.reset();
     }
 
@@ -171,16 +170,18 @@ private slots:
     void typing_and_caret_moves_are_told_in_characters()
     {
         box_->Replace_All("Grüße\r\nNöte");
+        box_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box_.get()));
         box_->setFocus();
-        QAccessible::installUpdateHandler(Record);
-        QAccessible::setActive(true);
+        Listen_To_Text_Box_Reports(Record);
         // Scintilla reports caret moves when it paints.
         box_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, box_->Position_Of(9));
+        box_->viewport()->repaint();
         QTRY_VERIFY(!Told_Of(QAccessible::TextCaretMoved).isEmpty());
         QCOMPARE(Told_Of(QAccessible::TextCaretMoved).last().offset, 9);
 
         g_told.clear();
-        QTest::keyClicks(box_.get(), QStringLiteral("ä"));
+        QTest::sendKeyEvent(QTest::Click, box_.get(), Qt::Key_unknown, QStringLiteral("ä"), Qt::NoModifier);
         QCoreApplication::processEvents();
         QCOMPARE(Told_Of(QAccessible::TextInserted).size(), 1);
         QCOMPARE(Told_Of(QAccessible::TextInserted).first().offset, 9);
@@ -216,17 +217,17 @@ private slots:
         QCOMPARE(Told_Of(QAccessible::TextCaretMoved).last().offset, 9);
     }
 
-    void nothing_is_told_while_no_one_listens()
+    void nothing_is_reported_while_no_one_listens()
     {
         box_->Replace_All("abc");
-        QAccessible::installUpdateHandler(Record);
-        QAccessible::setActive(false);
+        QVERIFY(!Text_Box_Reports_Wanted());
+        box_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box_.get()));
         box_->setFocus();
         QTest::keyClicks(box_.get(), QStringLiteral("xy"));
         box_->viewport()->repaint();
         QCoreApplication::processEvents();
-        QVERIFY(Told_Of(QAccessible::TextInserted).isEmpty());
-        QVERIFY(Told_Of(QAccessible::TextCaretMoved).isEmpty());
+        QVERIFY(g_told.isEmpty());
     }
 
 private:
