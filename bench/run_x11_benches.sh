@@ -19,6 +19,8 @@ limit=${VELK_BENCH_LIMIT:-180}
 [ -f "$data/nul_1gib.bas" ] || truncate -s 1G "$data/nul_1gib.bas"
 
 work=$(mktemp -d)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
@@ -40,7 +42,10 @@ run_all() {
   for file in one_line_50mb.bas nul_1gib.bas; do
     echo "$file"
     for who in hostile hostile-bare; do
-      timeout "$limit" "$bench" "$who" "$data/$file" || echo "  ${who#hostile-}: not answered within ${limit} s"
+      # The memory of a run is capped, so that a file that once took gigabytes cannot take the
+      # machine with it.
+      (ulimit -v $((8 * 1024 * 1024)); timeout "$limit" "$bench" "$who" "$data/$file") 2>/dev/null ||
+        echo "  ${who#hostile-}: not answered within ${limit} s or beyond 8 GiB of memory"
     done
   done
 }
