@@ -12,15 +12,16 @@ export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 # Hostile files that the program once needed minutes for are cut off here.
 limit=${VELK_BENCH_LIMIT:-180}
 
+work=$(mktemp -d)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
 [ -s "$data/script_2mb.bas" ] || "$bench" make-script "$data/script_2mb.bas" 2000000
 [ -s "$data/script_20mb.bas" ] || "$bench" make-script "$data/script_20mb.bas" 20000000
 [ -s "$data/one_line_50mb.bas" ] || "$bench" make-line "$data/one_line_50mb.bas" 50000000
 # Sparse: a GiB of NUL bytes without a GiB on disk.
 [ -f "$data/nul_1gib.bas" ] || truncate -s 1G "$data/nul_1gib.bas"
 
-work=$(mktemp -d)
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
