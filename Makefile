@@ -37,7 +37,11 @@ test: fuzz build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+	@for b in build/release/bench/bench_*; do \
+	  case "$$b" in *bench_x11_*) continue;; esac; \
+	  [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; \
+	done
+	bench/run_x11_benches.sh build/release/bench/bench_x11_large_scripts build
 
 clean:
 	rm -rf build

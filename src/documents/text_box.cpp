@@ -1,8 +1,11 @@
 #include "documents/text_box.h"
 
+#include "documents/text_box_accessible.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
 #include <QFont>
 
 #include <algorithm>
@@ -73,22 +76,74 @@ Text_Box::Text_Box(QWidget *parent)
     }
     // The selection shows only while the box has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
-    accessibilityActiveChanged(QAccessible::isActive());
-    QAccessible::installActivationObserver(this);
+
+    Install_Text_Box_Accessible();
+    // Scintilla reports a change before it is made as well as after. The library's own handling
+    // of the reports after the change counts characters from the start of the text each time,
+    // so only the reports before it are asked for: enough to tell a screen reader what changed.
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modification, const char *, int length) {
+                Note_Change(position, modification, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { Tell_Caret(); });
 }
 
-Text_Box::~Text_Box()
+// Changes larger than this are not spelled out to a screen reader: a whole script put into the
+// editor would be hundreds of megabytes on the accessibility bus.
+constexpr long kLargestToldChange = 1L << 20;
+
+void Text_Box::Note_Change(int position, int modification, long length)
 {
-    QAccessible::removeActivationObserver(this);
+    Tell_Change();
+    if (!Text_Box_Reports_Wanted() || length > kLargestToldChange)
+        return;
+    Text_Change change {(modification & SC_MOD_BEFOREINSERT) != 0, Offset_Of(position), position, length, {}};
+    if (!change.inserted) {
+        const auto *bytes = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+        change.removed = QString::fromUtf8(bytes, length);
+    }
+    untold_change_ = change;
+    // Told once the change is made: at the next change, at the next caret report, or when the
+    // event loop next turns, whichever comes first.
+    QMetaObject::invokeMethod(this, &Text_Box::Tell_Change, Qt::QueuedConnection);
 }
 
-// QScintilla tells accessibility clients of every insertion and deletion, and finds the
-// character offset for that by counting from the start of the text each time: tens of
-// milliseconds per keystroke near the end of a large script. Nothing else in the program listens
-// to change notifications, so Scintilla sends them only while a screen reader is listening.
-void Text_Box::accessibilityActiveChanged(bool active)
+void Text_Box::Tell_Change()
 {
-    SendScintilla(SCI_SETMODEVENTMASK, active ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : 0UL);
+    if (!untold_change_)
+        return;
+    const Text_Change change = std::move(*untold_change_);
+    untold_change_.reset();
+    if (change.inserted) {
+        const auto *bytes = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(change.position), change.length));
+        QAccessibleTextInsertEvent event(this, change.offset, QString::fromUtf8(bytes, change.length));
+        Send_Text_Box_Report(&event);
+    } else {
+        QAccessibleTextRemoveEvent event(this, change.offset, change.removed);
+        Send_Text_Box_Report(&event);
+    }
+}
+
+void Text_Box::Tell_Caret()
+{
+    Tell_Change();
+    if (!Text_Box_Reports_Wanted())
+        return;
+    const qint32 caret = Offset_Of(SendScintilla(SCI_GETCURRENTPOS));
+    const qint32 anchor = Offset_Of(SendScintilla(SCI_GETANCHOR));
+    if (caret == told_caret_ && anchor == told_anchor_)
+        return;
+    if (anchor != caret || told_anchor_ != told_caret_) {
+        QAccessibleTextSelectionEvent event(this, std::min(caret, anchor), std::max(caret, anchor));
+        Send_Text_Box_Report(&event);
+    }
+    told_caret_ = caret;
+    told_anchor_ = anchor;
+    QAccessibleTextCursorEvent event(this, caret);
+    Send_Text_Box_Report(&event);
 }
 
 void Text_Box::focusInEvent(QFocusEvent *event)
@@ -117,13 +172,19 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
 }
 
+// Whether every character of a line (with its line break) is one byte: then positions and
+// offsets on it differ by a constant, and need no counting, however long the line.
+bool Text_Box::Line_Is_Single_Byte(long line) const
+{
+    const long utf32 = long(SC_LINECHARACTERINDEX_UTF32);
+    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, utf32) - SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, utf32) ==
+           SendScintilla(SCI_POSITIONFROMLINE, line + 1) - SendScintilla(SCI_POSITIONFROMLINE, line);
+}
+
 qint32 Text_Box::Length_In_Characters() const
 {
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    const long last = lines - 1;
-    const long last_start = SendScintilla(SCI_POSITIONFROMLINE, last);
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, last, long(SC_LINECHARACTERINDEX_UTF32)) +
-                  SendScintilla(SCI_COUNTCHARACTERS, last_start, SendScintilla(SCI_GETLENGTH)));
+    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, SendScintilla(SCI_GETLINECOUNT),
+                                long(SC_LINECHARACTERINDEX_UTF32)));
 }
 
 long Text_Box::Position_Of(qint32 offset) const
@@ -135,6 +196,8 @@ long Text_Box::Position_Of(qint32 offset) const
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(offset), long(SC_LINECHARACTERINDEX_UTF32));
     const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
     const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (Line_Is_Single_Byte(line))
+        return line_start + (long(offset) - line_index);
     return SendScintilla(SCI_POSITIONRELATIVE, line_start, long(offset) - line_index);
 }
 
@@ -142,8 +205,10 @@ qint32 Text_Box::Offset_Of(long position) const
 {
     const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
     const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32)) +
-                  SendScintilla(SCI_COUNTCHARACTERS, line_start, position));
+    const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
+    if (Line_Is_Single_Byte(line))
+        return qint32(line_index + (position - line_start));
+    return qint32(line_index + SendScintilla(SCI_COUNTCHARACTERS, line_start, position));
 }
 
 // Scintilla wraps lines lazily while idle; asking to make the last line visible wraps every

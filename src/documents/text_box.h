@@ -8,13 +8,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QAccessible>
+#include <QString>
 
-class Text_Box : public QsciScintilla, private QAccessible::ActivationObserver {
+#include <optional>
+
+class Text_Box : public QsciScintilla {
     Q_OBJECT
 public:
     explicit Text_Box(QWidget *parent = nullptr);
-    ~Text_Box() override;
 
     // Replaces the whole text in one insertion, as fast as a large script needs.
     void Replace_All(QByteArrayView utf8);
@@ -37,6 +38,22 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A change of the text that a screen reader has yet to be told of.
+    struct Text_Change {
+        bool inserted;
+        qint32 offset;
+        long position;
+        long length;
+        QString removed;
+    };
+
+    bool Line_Is_Single_Byte(long line) const;
     void Finish_Wrapping();
-    void accessibilityActiveChanged(bool active) override;
+    void Note_Change(int position, int modification, long length);
+    void Tell_Change();
+    void Tell_Caret();
+
+    std::optional<Text_Change> untold_change_;
+    qint32 told_caret_ = -1;
+    qint32 told_anchor_ = -1;
 };

@@ -8,6 +8,7 @@
 #include "documents/frm_document.h"
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
+#include "documents/script_file_reader.h"
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
@@ -161,6 +162,9 @@ void Tst_File_Commands::Open_Shows_File_Content_data()
         << QByteArray("Sub Main()\r\n  Say \"Hello, world\", 1, \"\"\r\nEnd Sub\r\n");
     QTest::newRow("lone line feeds, carriage returns and NUL kept")
         << QByteArray("a\nb\rc\0d", 7) << QByteArray("a\nb\rc\0d", 7);
+    const QByteArray longest(kLongestScriptLine, 'x');
+    QTest::newRow("the longest lines that open, across pieces of the reading")
+        << longest + "\r\n" + longest + "\n" + longest << longest + "\r\n" + longest + "\n" + longest;
     QTest::newRow("code page characters")
         << QByteArray("Gr\xfc\xdf \x80 \x93x\x94") << QByteArray("Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
 }
@@ -243,6 +247,9 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("directory") << "directory";
     QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("more characters than an offset can count") << "too large";
+    QTest::newRow("one line longer than the editor lays out") << "long line";
+    QTest::newRow("a gigabyte of NUL bytes") << "nul bytes";
 }
 
 void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
@@ -253,6 +260,20 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("target.bas")));
     if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+    if (kind == QLatin1String("too large")) {
+        // Sparse: its size is all there is to it; refused before a byte of it is read.
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestScriptSize + 1));
+    }
+    if (kind == QLatin1String("long line"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(kLongestScriptLine + 1, 'x') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("nul bytes")) {
+        // Sparse as well: its reading stops at the first line's limit.
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(1) << 30));
+    }
     std::optional<Pipe_Feeder> feeder;
     if (kind == QLatin1String("pipe"))
         feeder.emplace(QFile::encodeName(name));

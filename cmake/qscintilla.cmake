@@ -1,0 +1,48 @@
+# The editor widget: QScintilla, built from Debian's source of the packaged version with one
+# patch of ours. In a fixed-pitch font a run of printable ASCII needs no text shaping to be
+# measured; without the patch, wrapping a 20 MB script shapes every line and keeps the program
+# busy for seconds after opening it, and freezes a Ctrl+End for as long.
+# -DVELK_PATCHED_QSCINTILLA=OFF links the installed library instead.
+option(VELK_PATCHED_QSCINTILLA "Build QScintilla from source with the fixed-pitch measuring patch" ON)
+
+if(NOT VELK_PATCHED_QSCINTILLA)
+  find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
+    PATHS /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6 ${Qt6Widgets_INCLUDE_DIRS})
+  find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+  add_library(velk_qscintilla INTERFACE)
+  target_include_directories(velk_qscintilla INTERFACE ${QSCINTILLA_INCLUDE_DIR})
+  target_link_libraries(velk_qscintilla INTERFACE ${QSCINTILLA_LIBRARY})
+  return()
+endif()
+
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+# scripts/fetch-qscintilla-source (run by scripts/install-deps) puts Debian's source there.
+set(VELK_QSCINTILLA_SOURCE ${CMAKE_SOURCE_DIR}/build/deps/qscintilla2_2.13.3+dfsg.orig.tar.gz
+  CACHE FILEPATH "Debian's source archive of QScintilla 2.13.3")
+if(NOT EXISTS ${VELK_QSCINTILLA_SOURCE})
+  message(FATAL_ERROR "${VELK_QSCINTILLA_SOURCE} is missing: run scripts/install-deps")
+endif()
+include(FetchContent)
+FetchContent_Declare(qscintilla_source
+  URL file://${VELK_QSCINTILLA_SOURCE}
+  URL_HASH SHA256=ac0ad6e9fe452b56d8b6fd887a685edde4494b76ce40535a13073bcd45befdf1
+  PATCH_COMMAND patch -p1 -i ${CMAKE_CURRENT_LIST_DIR}/qscintilla-fixed-pitch-widths.patch
+  DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
+FetchContent_GetProperties(qscintilla_source)
+if(NOT qscintilla_source_POPULATED)
+  FetchContent_Populate(qscintilla_source)
+endif()
+
+set(qsci ${qscintilla_source_SOURCE_DIR})
+file(GLOB QSCINTILLA_SOURCES
+  ${qsci}/src/*.cpp ${qsci}/src/*.h ${qsci}/src/Qsci/*.h
+  ${qsci}/scintilla/src/*.cpp ${qsci}/scintilla/lexlib/*.cpp ${qsci}/scintilla/lexers/*.cpp)
+list(FILTER QSCINTILLA_SOURCES EXCLUDE REGEX "MacPasteboardMime")
+add_library(velk_qscintilla STATIC ${QSCINTILLA_SOURCES})
+target_compile_definitions(velk_qscintilla PRIVATE SCINTILLA_QT SCI_LEXER INCLUDE_DEPRECATED_FEATURES)
+target_include_directories(velk_qscintilla
+  PRIVATE ${qsci}/src ${qsci}/scintilla/include ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
+# Our code includes <Qsci/...>: these headers, before any installed copy of them.
+target_include_directories(velk_qscintilla BEFORE INTERFACE ${qsci}/src)
+target_compile_options(velk_qscintilla PRIVATE -w)
+target_link_libraries(velk_qscintilla PUBLIC Qt6::Widgets Qt6::PrintSupport)
