@@ -48,11 +48,23 @@ QPixmap Picture(const QString &key)
     return Load_Transparent(QStringLiteral(":/icons/%1.xpm").arg(key.toLower()));
 }
 
+QIcon Icon(const QString &key)
+{
+    if (!Keys().contains(key))
+        return {};
+    // Both sizes, so that a screen at 200 % shows the drawn double-size picture, not a blur.
+    QIcon icon;
+    icon.addPixmap(Picture(key));
+    icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/%1_2x.xpm").arg(key.toLower())));
+    return icon;
+}
+
 } // namespace imlToolbarIcons
 
 QIcon Program_Icon()
 {
     QIcon icon;
+    icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/velk_64.xpm")));
     icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/velk_32.xpm")));
     icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/velk_16.xpm")));
     return icon;
