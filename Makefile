@@ -37,7 +37,7 @@ test: fuzz build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+	@for b in build/release/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 # A Debian package of a release build: build/package/velk-ide_*.deb
 package: deps

@@ -8,7 +8,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
+#include <QPixmap>
 #include <QToolBar>
 
 int main(int argc, char **argv)
@@ -16,7 +16,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("VELK IDE by Ulmoth"));
-    window.setWindowIcon(app.style()->standardIcon(QStyle::SP_FileIcon));
+    // Plain pictures: asking the style for its standard icons would search the icon theme, work
+    // that the editor does not do.
+    const auto picture = [](int size, Qt::GlobalColor colour) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(colour);
+        return QIcon(pixmap);
+    };
+    window.setWindowIcon(picture(32, Qt::darkRed));
     window.setCentralWidget(new QMdiArea);
 
     const QList<QStringList> menus = {
@@ -41,14 +48,11 @@ int main(int argc, char **argv)
 
     QToolBar *toolbar = window.addToolBar(QStringLiteral("Toolbar"));
     toolbar->setIconSize(QSize(16, 16));
-    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon,
-                                               QStyle::SP_DialogSaveButton, QStyle::SP_ComputerIcon,
-                                               QStyle::SP_DialogDiscardButton, QStyle::SP_FileLinkIcon,
-                                               QStyle::SP_DialogApplyButton};
+    const Qt::GlobalColor colours[] = {Qt::white, Qt::yellow, Qt::blue, Qt::gray, Qt::red, Qt::cyan, Qt::green};
     for (int i = 0; i < 7; ++i) {
         if (i == 3 || i == 4)
             toolbar->addSeparator();
-        toolbar->addAction(app.style()->standardIcon(pictures[i]), QString());
+        toolbar->addAction(picture(16, colours[i]), QString());
     }
     toolbar->addSeparator();
 

@@ -1,9 +1,12 @@
 // Start-up and memory at rest of the editor against a bare Qt program of the same widgets
 // (startup/bare_main_window.cpp), both real X11 clients of a private Xvfb display:
 //   - start-up: from just before the process is started to the first paint of its main window,
-//     seen from outside through the X DAMAGE extension;
-//   - memory: RSS and PSS of the process a while after that first paint, from smaps_rollup.
-// Prints the medians and the ratios editor / bare; the goal is at most 1.15 for each.
+//     seen from outside through the X DAMAGE extension; the best of the starts, as other work on
+//     the machine only ever adds to it; and the CPU time the process used for it, which other
+//     work disturbs less;
+//   - memory: RSS and PSS of both processes resting side by side after their first paint, from
+//     smaps_rollup.
+// Prints those and the ratios editor / bare; the goal is at most 1.15 for each.
 //   build/release/bench/bench_startup [runs]
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <signal.h>
@@ -32,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
     double startup_ms = 0;
+    double cpu_ms = 0;
     double rss_kb = 0;
     double pss_kb = 0;
 };
@@ -88,6 +93,21 @@ std::vector<std::string> Environment_For(const std::string &display)
     return env;
 }
 
+// CPU time that all threads of the process have used so far; less disturbed by other work on the
+// machine than the wall-clock time.
+double Cpu_Ms(pid_t pid)
+{
+    double total_ns = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double on_cpu_ns = 0;
+        if (schedstat >> on_cpu_ns)
+            total_ns += on_cpu_ns;
+    }
+    return total_ns / 1e6;
+}
+
 bool Read_Memory(pid_t pid, Sample *sample)
 {
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -110,10 +130,10 @@ bool Read_Memory(pid_t pid, Sample *sample)
     return rss && pss;
 }
 
-// One start of the program: waits for the first paint of a mapped top-level window of at least
-// the main window's size, then lets it rest and reads its memory.
-bool Measure(Display *display, int damage_event, const std::string &program,
-             const std::vector<std::string> &env, Sample *sample)
+// Starts the program and waits for the first paint of a mapped top-level window of at least the
+// main window's size; returns its process id, or -1.
+pid_t Start_And_Wait_For_Paint(Display *display, int damage_event, const std::string &program,
+                               const std::vector<std::string> &env, Sample *sample)
 {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -122,7 +142,7 @@ bool Measure(Display *display, int damage_event, const std::string &program,
     const Clock::time_point start = Clock::now();
     const pid_t pid = Spawn({program}, env);
     if (pid < 0)
-        return false;
+        return -1;
 
     std::set<Window> large;
     std::set<Window> mapped;
@@ -147,23 +167,54 @@ bool Measure(Display *display, int damage_event, const std::string &program,
         }
     }
     sample->startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (painted)
+        sample->cpu_ms = Cpu_Ms(pid);
     for (Damage damage : damages)
         XDamageDestroy(display, damage);
     XSelectInput(display, root, NoEventMask);
     XSync(display, True);
+    if (!painted) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
 
-    // At rest: the event loop has settled after the first paint.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const bool read = Read_Memory(pid, sample);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return painted && read;
+// One start of each program, in the given order. Both then rest side by side before their memory
+// is read, so that they share the Qt libraries alike whatever else runs on the machine.
+bool Measure_Pair(Display *display, int damage_event, const std::string (&programs)[2],
+                  const std::vector<std::string> &env, bool bare_first, Sample (&samples)[2])
+{
+    pid_t pids[2] = {-1, -1};
+    bool ok = true;
+    for (int step = 0; step < 2 && ok; ++step) {
+        const int which = bare_first ? 1 - step : step;
+        pids[which] = Start_And_Wait_For_Paint(display, damage_event, programs[which], env, &samples[which]);
+        ok = pids[which] > 0;
+    }
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ok = Read_Memory(pids[0], &samples[0]) && Read_Memory(pids[1], &samples[1]);
+    }
+    for (pid_t pid : pids) {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    return ok;
 }
 
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double Best(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
@@ -192,14 +243,12 @@ int main(int argc, char **argv)
     const std::string programs[2] = {VELK_IDE_PATH, VELK_BARE_PATH};
     std::vector<Sample> samples[2];
     bool ok = true;
-    // One start of each first, not counted, so that both find their libraries in the page cache.
+    // One pair first, not counted, so that both find their libraries in the page cache.
     for (int run = -1; run < runs && ok; ++run) {
-        for (int which = 0; which < 2 && ok; ++which) {
-            Sample sample;
-            ok = Measure(display, damage_event, programs[which], env, &sample);
-            if (ok && run >= 0)
-                samples[which].push_back(sample);
-        }
+        Sample pair[2];
+        ok = Measure_Pair(display, damage_event, programs, env, run % 2 != 0, pair);
+        for (int which = 0; which < 2 && ok && run >= 0; ++which)
+            samples[which].push_back(pair[which]);
     }
     XCloseDisplay(display);
     kill(xvfb, SIGTERM);
@@ -209,13 +258,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const auto median_of = [&](int which, double Sample::*field) {
+    const auto summary_of = [&](int which, double Sample::*field) {
         std::vector<double> values;
         for (const Sample &sample : samples[which])
             values.push_back(sample.*field);
-        return Median(values);
+        return field == &Sample::startup_ms ? Best(values) : Median(values);
     };
-    std::printf("start-up to first paint and memory at rest, median of %d starts on Xvfb\n", runs);
+    std::printf("%d starts each on Xvfb: start-up to first paint (best; its CPU time: median),\n"
+                "memory at rest (median)\n", runs);
     std::printf("%-22s %10s %10s %8s\n", "", "editor", "bare Qt", "ratio");
     const struct {
         const char *label;
@@ -223,11 +273,12 @@ int main(int argc, char **argv)
         double scale;
         const char *unit;
     } rows[] = {{"start-up", &Sample::startup_ms, 1, "ms"},
+                {"start-up CPU", &Sample::cpu_ms, 1, "ms"},
                 {"RSS", &Sample::rss_kb, 1.0 / 1024, "MiB"},
                 {"PSS", &Sample::pss_kb, 1.0 / 1024, "MiB"}};
     for (const auto &row : rows) {
-        const double editor = median_of(0, row.field);
-        const double bare = median_of(1, row.field);
+        const double editor = summary_of(0, row.field);
+        const double bare = summary_of(1, row.field);
         std::printf("%-18s %-3s %10.1f %10.1f %8.2f\n", row.label, row.unit, editor * row.scale, bare * row.scale,
                     editor / bare);
     }

@@ -7,18 +7,6 @@ export QT_SCALE_FACTOR=2
 
 read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
 
-# outer_window <id>: the window's top-level ancestor, the window manager's frame when there is one.
-outer_window() {
-  local id=$1 parent root
-  root=$(xwininfo -root | awk '/Window id:/{print $4}')
-  while :; do
-    parent=$(xwininfo -children -id "$id" | awk '/Parent window id:/{print $4}')
-    [ -z "$parent" ] || [ $((parent)) -eq $((root)) ] && break
-    id=$parent
-  done
-  echo "$id"
-}
-
 # check_on_screen <label>: the main window and its frame lie wholly on the screen.
 check_on_screen() {
   local frame x y width height
