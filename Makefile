@@ -37,7 +37,9 @@ test: fuzz build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+	@for b in build/release/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || exit 1; fi; \
+	done
 
 # A Debian package of a release build: build/package/velk-ide_*.deb
 package: deps

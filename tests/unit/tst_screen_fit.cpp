@@ -1,9 +1,14 @@
-// Where the main window opens: centred at its design size, fitted into a screen that is too small.
+// The main window on small and high-density screens: opened at its design size and centred, fitted
+// into a screen that is too small, with pictures drawn for 200 %, and a document area that scrolls.
+#include "app/image_list.h"
 #include "app/screen_fit.h"
 #include "documents/frm_document.h"
 #include "main_window_fixture.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QSet>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QScreen>
@@ -84,6 +89,35 @@ private slots:
         const QPoint offset = run.main->geometry().center() - available.center();
         QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 16, "not centred");
         run.Finish();
+    }
+
+    void pictures_are_drawn_at_double_size_for_200_percent()
+    {
+        const auto check_drawn = [](const QIcon &icon, const QSize &size, const QString &name) {
+            // At a device pixel ratio of 2 the icon hands out its own double-size drawing: still
+            // 16 colours with a fully transparent background, not a scaled, blurred picture.
+            const QImage shown = icon.pixmap(size, 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(shown.size() == size * 2, qPrintable(name));
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const int alpha = qAlpha(shown.pixel(x, y));
+                    QVERIFY2(alpha == 0 || alpha == 255, qPrintable(name));
+                    if (alpha)
+                        colours.insert(shown.pixel(x, y));
+                }
+            }
+            QVERIFY2(colours.size() <= 16, qPrintable(name));
+            QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+        };
+        for (int index = 1; index <= imlToolbarIcons::Count(); ++index) {
+            const QString key = imlToolbarIcons::Key(index);
+            check_drawn(imlToolbarIcons::Icon(key), QSize(16, 16), key);
+            QCOMPARE(imlToolbarIcons::Icon(key).pixmap(QSize(16, 16), 1.0).toImage(),
+                     imlToolbarIcons::Picture(key).toImage());
+        }
+        check_drawn(Program_Icon(), QSize(16, 16), QStringLiteral("program icon 16"));
+        check_drawn(Program_Icon(), QSize(32, 32), QStringLiteral("program icon 32"));
     }
 
     void the_document_area_scrolls_to_a_window_outside_it()
