@@ -1,9 +1,10 @@
-# make run  — install what is needed, build, and start the editor in a copy of the demo workspace.
+# make run  — install what is needed, build, and start the editor in the demo workspace
+#             (build/workspace, made from demo/ the first time; your scripts there are kept).
 # make test — install what is needed, build, and run every test (unit tests under ASan and UBSan).
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps build build-test fuzz bench clean
+.PHONY: run test deps build build-test fuzz bench package screenshots clean
 
 deps:
 	./scripts/install-deps
@@ -12,10 +13,9 @@ build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
 	cmake --build build/release -j $(JOBS)
 
+# The workspace keeps what the user saved in it (see scripts/prepare-workspace).
 run: build
-	rm -rf build/workspace && mkdir -p build/workspace
-	cp demo/* build/workspace/
-	cp build/release/tools/velk_compiler build/workspace/VELK.EXE
+	./scripts/prepare-workspace build/release/tools/velk_compiler build/workspace
 	cd build/workspace && ../release/src/velk_ide
 
 build-test: deps
@@ -39,9 +39,20 @@ test: fuzz build-test
 bench: build
 	@for b in build/release/bench/bench_*; do \
 	  case "$$b" in *bench_x11_*) continue;; esac; \
-	  [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || exit 1; fi; \
 	done
 	bench/run_x11_benches.sh build/release/bench/bench_x11_large_scripts build
+
+# A Debian package of a release build: build/package/velk-ide_*.deb
+package: deps
+	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/package -j $(JOBS) --target velk_ide velk_compiler
+	cd build/package && cpack
+	@ls build/package/*.deb
+
+# The README's pictures, taken from the real program on a private Xvfb display.
+screenshots: build
+	./scripts/screenshots build/release/src/velk_ide build/release/tools/velk_compiler docs/screenshots
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #include "app/mdi_frm_main.h"
 
 #include "app/enable_rules.h"
+#include "app/screen_fit.h"
 #include "app/status_panels.h"
 #include "app/view_toggles.h"
 #include "app/window_arrangement.h"
@@ -119,6 +120,9 @@ void Mdi_Frm_Main::Load()
     mdi_area_ = new QMdiArea(this);
     mdi_area_->setObjectName(QStringLiteral("Mdi_Area"));
     mdi_area_->setBackground(palette().brush(QPalette::Dark));
+    // A document window left outside a main window that was made smaller stays within reach.
+    mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_area_);
     documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog);
 
@@ -126,9 +130,7 @@ void Mdi_Frm_Main::Load()
     Create_Toolbar();
     Create_Status_Bar();
 
-    resize(Twips_To_Pixels_X(11745), Twips_To_Pixels_Y(9030));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Fit_Window_To_Screen(this, QSize(Twips_To_Pixels_X(11745), Twips_To_Pixels_Y(9030)));
 
     Form_Load();
 }
@@ -225,7 +227,7 @@ void Mdi_Frm_Main::Create_Toolbar()
             action = toolbar_->addSeparator();
         } else {
             const QString key = QString::fromLatin1(item.picture_key);
-            action = toolbar_->addAction(QIcon(imlToolbarIcons::Picture(key)), QString());
+            action = toolbar_->addAction(imlToolbarIcons::Icon(key), QString());
             action->setToolTip(QString::fromUtf8(item.tooltip));
             // Screen readers announce the tooltip, as there is no caption.
             action->setText(QString::fromUtf8(item.tooltip));

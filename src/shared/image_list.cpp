@@ -2,26 +2,66 @@
 
 #include <QBitmap>
 #include <QIcon>
+#include <QImage>
 #include <QStringList>
+
+#include <iterator>
 
 static void Init_Velk_Resources()
 {
-    // The pictures are compiled into the program's library, which Qt does not register by itself.
+    // The pictures are also compiled into the program's library as files under :/icons, which Qt
+    // does not register by itself; they are read from there by the tests that look at them raw.
     Q_INIT_RESOURCE(resources);
 }
 
 namespace {
 
-const QStringList &Keys()
+// The pictures are XPM files, which are C arrays: compiled in, they become pixmaps directly,
+// without a resource lookup and an image reader that first probes each file's format. Start-up
+// reads seventeen of them.
+#include "icons/copy.xpm"
+#include "icons/copy_2x.xpm"
+#include "icons/cut.xpm"
+#include "icons/cut_2x.xpm"
+#include "icons/new.xpm"
+#include "icons/new_2x.xpm"
+#include "icons/open.xpm"
+#include "icons/open_2x.xpm"
+#include "icons/paste.xpm"
+#include "icons/paste_2x.xpm"
+#include "icons/print.xpm"
+#include "icons/print_2x.xpm"
+#include "icons/save.xpm"
+#include "icons/save_2x.xpm"
+#include "icons/velk_16.xpm"
+#include "icons/velk_32.xpm"
+#include "icons/velk_64.xpm"
+
+struct Drawing {
+    const char *key;
+    const char *const *picture;
+    const char *const *double_size;
+};
+
+// By index from 1: the order of the image list.
+const Drawing kDrawings[] = {
+    {"New", new_xpm, new_2x_xpm},       {"Open", open_xpm, open_2x_xpm}, {"Save", save_xpm, save_2x_xpm},
+    {"Print", print_xpm, print_2x_xpm}, {"Cut", cut_xpm, cut_2x_xpm},    {"Copy", copy_xpm, copy_2x_xpm},
+    {"Paste", paste_xpm, paste_2x_xpm},
+};
+
+const Drawing *Find(const QString &key)
 {
-    static const QStringList keys = {"New", "Open", "Save", "Print", "Cut", "Copy", "Paste"};
-    return keys;
+    for (const Drawing &drawing : kDrawings) {
+        if (key == QLatin1String(drawing.key))
+            return &drawing;
+    }
+    return nullptr;
 }
 
-QPixmap Load_Transparent(const QString &path)
+QPixmap Load_Transparent(const char *const *xpm)
 {
-    Init_Velk_Resources();
-    QPixmap picture(path);
+    QPixmap picture = QPixmap::fromImage(QImage(xpm));
     if (!picture.isNull())
         picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0)));
     return picture;
@@ -33,19 +73,31 @@ namespace imlToolbarIcons {
 
 int Count()
 {
-    return int(Keys().size());
+    return int(std::size(kDrawings));
 }
 
 QString Key(int index)
 {
-    return Keys().value(index - 1);
+    return index >= 1 && index <= Count() ? QString::fromLatin1(kDrawings[index - 1].key) : QString();
 }
 
 QPixmap Picture(const QString &key)
 {
-    if (!Keys().contains(key))
+    Init_Velk_Resources();
+    const Drawing *drawing = Find(key);
+    return drawing ? Load_Transparent(drawing->picture) : QPixmap();
+}
+
+QIcon Icon(const QString &key)
+{
+    const Drawing *drawing = Find(key);
+    if (!drawing)
         return {};
-    return Load_Transparent(QStringLiteral(":/icons/%1.xpm").arg(key.toLower()));
+    // Both sizes, so that a screen at 200 % shows the drawn double-size picture, not a blur.
+    QIcon icon;
+    icon.addPixmap(Load_Transparent(drawing->picture));
+    icon.addPixmap(Load_Transparent(drawing->double_size));
+    return icon;
 }
 
 } // namespace imlToolbarIcons
@@ -53,7 +105,8 @@ QPixmap Picture(const QString &key)
 QIcon Program_Icon()
 {
     QIcon icon;
-    icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/velk_32.xpm")));
-    icon.addPixmap(Load_Transparent(QStringLiteral(":/icons/velk_16.xpm")));
+    icon.addPixmap(Load_Transparent(velk_64_xpm));
+    icon.addPixmap(Load_Transparent(velk_32_xpm));
+    icon.addPixmap(Load_Transparent(velk_16_xpm));
     return icon;
 }

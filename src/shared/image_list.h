@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -10,9 +11,10 @@ namespace imlToolbarIcons {
 int Count();
 QString Key(int index);
 QPixmap Picture(const QString &key);
+// The picture with its 32 x 32 double-size drawing beside it, for the toolbar.
+QIcon Icon(const QString &key);
 
 } // namespace imlToolbarIcons
 
-// The program's icon with its 32 x 32 and 16 x 16 pictures.
-class QIcon;
+// The program's icon with its 32 x 32 and 16 x 16 pictures, and a 64 x 64 one for screens at 200 %.
 QIcon Program_Icon();

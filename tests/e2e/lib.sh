@@ -96,6 +96,18 @@ window_gone() {
   ! find_window "$1" >/dev/null
 }
 
+# outer_window <id>: the window's top-level ancestor: the window manager's frame when there is one.
+outer_window() {
+  local id=$1 parent root
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  while :; do
+    parent=$(xwininfo -children -id "$id" | awk '/Parent window id:/{print $4}')
+    [ -z "$parent" ] || [ $((parent)) -eq $((root)) ] && break
+    id=$parent
+  done
+  echo "$id"
+}
+
 editor_running() {
   kill -0 "$EDITOR_PID" 2>/dev/null
 }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: the tree a Debian system expects, a desktop entry and
+# metainfo that the freedesktop and AppStream validators accept, the icon in the hicolor theme,
+# a demo workspace whose VELK.EXE works, and the entry's command starting the editor in the
+# user's home folder.
+source "$E2E_DIR/lib.sh"
+
+build_dir=$(dirname "$(dirname "$VELK_IDE")")
+prefix=$WORK/prefix
+cmake --install "$build_dir" --prefix "$prefix" >"$WORK/install.log" 2>&1 \
+  || { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+
+app_id=org.tessivo.velkide
+entry=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+demo=$prefix/share/velk-ide/demo
+[ -x "$prefix/bin/velk-ide" ] || fail "no bin/velk-ide"
+[ -f "$entry" ] || fail "no desktop entry"
+[ -f "$metainfo" ] || fail "no metainfo"
+for file in VELK.INC broken_door.bas treasure_chest.bas welcome.bas; do
+  [ -f "$demo/$file" ] || fail "no $file in the installed demo workspace"
+done
+[ -x "$demo/VELK.EXE" ] || fail "no VELK.EXE in the installed demo workspace"
+
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 \
+  || { cat "$WORK/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
+grep -qx "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" <(sed 's/^ *//' "$metainfo") \
+  || fail "the metainfo does not launch the desktop entry"
+
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 32 64 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  [ -f "$png" ] || fail "no ${size}x${size} icon"
+  [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
+done
+
+# The stand-in compiler of the installed demo finds the error in broken_door.bas.
+copy=$WORK/demo-copy
+cp -r "$demo" "$copy"
+(cd "$copy" && cat VELK.INC broken_door.bas >SCRIPT.BAS && ./VELK.EXE SCRIPT.BAS SCRIPT.ASM SCRIPT.BIN SCRIPT.LOG) || true
+grep -qE '^[0-9]+:' "$copy/SCRIPT.LOG" || fail "the installed VELK.EXE reports no error for broken_door.bas"
+
+# The entry's command, started the way a desktop starts it: no arguments, no Path=, so in $HOME.
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "$exec_line" = velk-ide ] || fail "the entry's command is '$exec_line'"
+grep -q '^Path=' "$entry" && fail "the entry sets a working folder"
+(cd "$HOME" && PATH="$prefix/bin:$PATH" exec $exec_line >"$WORK/editor.log" 2>&1) &
+EDITOR_PID=$!
+MAIN_WIN=$(wait_window "$MAIN_TITLE")
+[ "$(readlink "/proc/$EDITOR_PID/cwd")" = "$(readlink -f "$HOME")" ] || fail "the editor did not start in the home folder"
+exit_editor
+echo "install: ok"
