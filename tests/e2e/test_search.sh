@@ -131,7 +131,10 @@ open_search_dialog
 type_search_text "NEEDLE"
 press_search
 expect_step Weitersuchen 40000 40006
-a11y top-levels | grep -qx VELKIDE && fail "an error box showed for a match past offset 32767"
+# Read the whole list first: grep -q leaving early would break the reader's pipe and, under
+# pipefail, hide the very box looked for.
+top_levels=$(a11y top-levels) || fail "the program's windows cannot be read through the accessibility bus"
+grep -qx VELKIDE <<<"$top_levels" && fail "an error box showed for a match past offset 32767"
 
 exit_editor
 echo "search: ok"
