@@ -9,9 +9,15 @@ Usage: a11y.py <command> [arguments]
   checked <caption>           whether a menu entry is checked, 1 or 0
   showing <role> <name>       whether the part shows, 1 or 0 (e.g. "tool bar" "Toolbar")
   extents <role> <name>       the part's screen rectangle: "x y width height"
+  extents-in <window title> <role> <index>
+                              the screen rectangle of the index-th part of that role in that
+                              window, counted from 0 in tree order: "x y width height"
   text <window caption>       the editor text of a document window, as a JSON string
   caret <window caption>      the caret offset and the selection: "caret start length"
+  selected <window caption>   the selected text in the editor of a document window
   windows                     each document window: "caption x y width height"
+  top-levels                  the title of each of the program's top-level windows
+  boxes                       the texts of the program's open message boxes, one a line
 Waits up to ten seconds for the program to appear on the accessibility bus.
 """
 import json
@@ -108,6 +114,16 @@ def extents(node):
     return f"{box.x} {box.y} {box.width} {box.height}"
 
 
+def message_box_texts():
+    # Message boxes are alerts; the main window and the wait window, also top-level, are not.
+    for window in application():
+        if window is None or window.getRole() != pyatspi.ROLE_ALERT or not has(window, pyatspi.STATE_SHOWING):
+            continue
+        for node in descendants(window):
+            if node.getRole() == pyatspi.ROLE_LABEL and node.name:
+                yield node.name
+
+
 def texts(title):
     for node in parts_of(title):
         role = node.getRoleName()
@@ -143,6 +159,12 @@ def main(command, *args):
         print(flag(has(find(args[0], args[1]), pyatspi.STATE_SHOWING)))
     elif command == "extents":
         print(extents(find(args[0], args[1])))
+    elif command == "extents-in":
+        found = [n for n in parts_of(args[0]) if n.getRoleName() == args[1]]
+        index = int(args[2])
+        if index >= len(found):
+            sys.exit(f"no {args[1]} number {index} in {args[0]!r}")
+        print(extents(found[index]))
     elif command == "text":
         text = editor(args[0])
         print(json.dumps(text.getText(0, -1)))
@@ -153,9 +175,22 @@ def main(command, *args):
             first, last = text.getSelection(0)
             start, length = first, last - first
         print(text.caretOffset, start, length)
+    elif command == "selected":
+        text = editor(args[0])
+        selected = ""
+        if text.getNSelections() > 0:
+            selected = text.getText(*text.getSelection(0))
+        print(selected)
     elif command == "windows":
         for window in document_windows():
             print(window.name, extents(window))
+    elif command == "top-levels":
+        for window in application():
+            if window is not None:
+                print(window.name)
+    elif command == "boxes":
+        for line in message_box_texts():
+            print(line)
     else:
         sys.exit(f"unknown command {command}")
 

@@ -138,3 +138,28 @@ a11y_says() {
   local read_out
   read_out=$(a11y texts "$1" 2>/dev/null) && grep -qxF "$2" <<<"$read_out"
 }
+
+# box_open: true while the program shows a message box.
+box_open() {
+  [ -n "$(a11y boxes 2>/dev/null)" ]
+}
+
+no_box() {
+  ! box_open
+}
+
+# wait_box_text [seconds]: waits for a message box (default 20 s) and prints its text.
+wait_box_text() {
+  wait_until "${1:-20}" box_open || fail "no message box appeared"
+  a11y boxes
+}
+
+# wait_box_closed: waits until no message box is left open.
+wait_box_closed() {
+  wait_until 10 no_box || fail "the box did not close"
+}
+
+# selected_text <window caption>: the text selected in that document window's editor.
+selected_text() {
+  a11y selected "$1"
+}

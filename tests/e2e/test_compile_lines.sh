@@ -4,32 +4,18 @@
 # include lines select the script's third line exactly; broken_door.bas in the demo workspace
 # gets its reported line selected. Read through AT-SPI, as a screen reader would.
 
-# The accessibility bus needs a session bus of its own.
-if [ -z "${VELK_E2E_SESSION_BUS:-}" ]; then
-  export VELK_E2E_SESSION_BUS=1
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$E2E_DIR/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# Debian's python3, which has pyatspi, whatever python3 comes first on PATH.
-ATSPI="/usr/bin/python3 $E2E_DIR/atspi_read.py"
-$ATSPI bus
+use_accessibility
 
-# wait_box_text: waits for a message box and prints its text.
-wait_box_text() {
-  wait_until 20 bash -c "[ -n \"\$($ATSPI boxes 2>/dev/null)\" ]" || fail "no message box appeared"
-  $ATSPI boxes
-}
-
-# expect_box_and_selection <message> <selected text>
+# expect_box_and_selection <message> <document window caption> <selected text>
 expect_box_and_selection() {
   local text selected
-  text=$(wait_box_text)
+  text=$(wait_box_text 20)
   [ "$text" = "$1" ] || fail "the box says '$text', not '$1'"
-  selected=$($ATSPI selection)
-  [ "$selected" = "$2" ] || fail "'$selected' is selected, not '$2'"
+  selected=$(selected_text "$2")
+  [ "$selected" = "$3" ] || fail "'$selected' is selected, not '$3'"
   keys Return
-  wait_until 10 bash -c "[ -z \"\$($ATSPI boxes 2>/dev/null)\" ]" || fail "the box did not close"
+  wait_box_closed
 }
 
 # --- a first line that wraps several times in the window of the designed size
@@ -49,7 +35,7 @@ type_text "third line"
 keys Return
 type_text "fourth line"
 keys F5
-expect_box_and_selection "Syntax error" "third line"
+expect_box_and_selection "Syntax error" "Script 1" "third line"
 exit_editor
 
 # --- the demo workspace as a new user meets it
@@ -69,6 +55,6 @@ sleep 0.5
 focus "$MAIN_WIN"
 keys F5
 reported=$(sed -n 11p "$ws/broken_door.bas" | tr -d '\r')
-expect_box_and_selection "Next expected" "$reported"
+expect_box_and_selection "Next expected" "$ws/broken_door.bas" "$reported"
 exit_editor
 echo "reported lines: ok"

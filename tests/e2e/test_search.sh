@@ -3,40 +3,44 @@
 # its controls; typed text and presses of Search step through the matches of the document, the
 # button's caption telling match or miss; the dialog stays above the main window when that is
 # clicked; a match far into a long script is selected with no error box.
-# Runs under a session bus (for the accessibility bus) and a window manager (for stacking).
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- bash "$0" "$@"
-fi
+# Runs under a window manager (for stacking).
 source "$E2E_DIR/lib.sh"
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 openbox >"$WORK/openbox.log" 2>&1 &
 openbox_pid=$!
 trap 'kill $openbox_pid 2>/dev/null || true' EXIT
 wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
 
-a11y() {
-  /usr/bin/python3 "$E2E_DIR/accessible_tree.py" "$EDITOR_PID" "$@"
-}
-
 # search_caption: the caption of the Search button, the first push button of the dialog.
 search_caption() {
-  a11y controls Search | grep '^push button|' | head -n 1 | cut -d'|' -f2
+  a11y texts Search | grep '^push button: ' | head -n 1 | sed 's/^push button: //'
+}
+
+# selection <document window caption>: "start end" of the selection in that document's editor
+# (start = end: the caret, nothing selected).
+selection() {
+  local start length
+  read -r _ start length < <(a11y caret "$1") || return 1
+  echo "$start $((start + length))"
 }
 
 # press_search: clicks the dialog's Search button with the mouse.
 press_search() {
   local x y width height
-  read -r x y width height < <(a11y extents Search "push button" 0) || fail "no Search button to press"
+  read -r x y width height < <(a11y extents-in Search "push button" 0) || fail "no Search button to press"
   xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+}
+
+# step_reads <caption|start end>: the button and the editor of the document $DOC read so.
+step_reads() {
+  [ "$(search_caption)|$(selection "$DOC")" = "$1" ]
 }
 
 # expect_step <caption> <selection start> <selection end>: waits until the button and the
 # editor of the document $DOC show the outcome of a press.
 expect_step() {
   local want="$1|$2 $3"
-  wait_until 10 bash -c "[ \"\$(/usr/bin/python3 '$E2E_DIR/accessible_tree.py' $EDITOR_PID controls Search | grep '^push button|' | head -n 1 | cut -d'|' -f2)|\$(/usr/bin/python3 '$E2E_DIR/accessible_tree.py' $EDITOR_PID selection '$DOC')\" = '$want' ]" \
-    || fail "after a press: '$(search_caption)|$(a11y selection "$DOC")', expected '$want'"
+  wait_until 10 step_reads "$want" || fail "after a press: '$(search_caption)|$(selection "$DOC")', expected '$want'"
 }
 
 # Stacking order of the managed windows, bottom to top, as the window manager keeps it.
@@ -48,7 +52,7 @@ open_search_dialog() {
   focus "$MAIN_WIN"
   keys alt+e s
   SEARCH_WIN=$(wait_window "Search")
-  wait_until 10 a11y controls Search || fail "the dialog cannot be read through the accessibility bus"
+  wait_until 10 a11y texts Search || fail "the dialog cannot be read through the accessibility bus"
 }
 
 type_search_text() {
@@ -56,8 +60,7 @@ type_search_text() {
   type_text "$1"
 }
 
-# Asking once starts the accessibility bus, so that the editor finds it when it starts.
-/usr/bin/python3 "$E2E_DIR/accessible_tree.py" 0 windows || true
+use_accessibility
 start_editor "$WORK"
 keys alt+f n
 sleep 0.5
@@ -65,9 +68,9 @@ type_text "one two one"
 
 DOC="Script 1"
 open_search_dialog
-controls=$(a11y controls Search)
-for expected in "push button|Search" "push button|Cancel" "panel|Search" "label|Search For:" "text|Search For:" \
-  "check box|Match Whole Word" "check box|Case Sensitive"; do
+controls=$(a11y texts Search)
+for expected in "push button: Search" "push button: Cancel" "panel: Search" "label: Search For:" "text: Search For:" \
+  "check box: Match Whole Word" "check box: Case Sensitive"; do
   grep -qxF "$expected" <<<"$controls" || fail "the dialog has no '$expected': $controls"
 done
 read -r _ _ width height < <(window_geometry "$SEARCH_WIN")
@@ -101,7 +104,7 @@ search_place=$(grep -nx "$SEARCH_WIN" <<<"$order" | cut -d: -f1)
 xprop -id "$SEARCH_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the dialog is not kept above"
 
 # Cancel closes it; opened again it is fresh.
-read -r x y width height < <(a11y extents Search "push button" 1)
+read -r x y width height < <(a11y extents-in Search "push button" 1)
 xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
 wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Search\$' >/dev/null 2>&1" || fail "Cancel did not close the dialog"
 
@@ -128,7 +131,10 @@ open_search_dialog
 type_search_text "NEEDLE"
 press_search
 expect_step Weitersuchen 40000 40006
-a11y windows | grep -qx VELKIDE && fail "an error box showed for a match past offset 32767"
+# Read the whole list first: grep -q leaving early would break the reader's pipe and, under
+# pipefail, hide the very box looked for.
+top_levels=$(a11y top-levels) || fail "the program's windows cannot be read through the accessibility bus"
+grep -qx VELKIDE <<<"$top_levels" && fail "an error box showed for a match past offset 32767"
 
 exit_editor
 echo "search: ok"

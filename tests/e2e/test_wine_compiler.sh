@@ -4,13 +4,7 @@
 # is built by the project's build with MinGW (tools/velk_console), 64-bit, and 32-bit as well
 # when this Wine runs 32-bit programs. Read through AT-SPI, as a screen reader would.
 
-# The accessibility bus needs a session bus of its own.
-if [ -z "${VELK_E2E_SESSION_BUS:-}" ]; then
-  export VELK_E2E_SESSION_BUS=1
-  exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$E2E_DIR/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 skip() {
   echo "SKIPPED: $*"
@@ -26,16 +20,7 @@ export WINEPREFIX="$WORK/wineprefix"
 WINEDEBUG=-all wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; fail "wineboot failed"; }
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap 'stop_wine' EXIT
-
-# Debian's python3, which has pyatspi, whatever python3 comes first on PATH.
-ATSPI="/usr/bin/python3 $E2E_DIR/atspi_read.py"
-$ATSPI bus
-
-# wait_box_text: waits for a message box and prints its text.
-wait_box_text() {
-  wait_until 60 bash -c "[ -n \"\$($ATSPI boxes 2>/dev/null)\" ]" || fail "no message box appeared"
-  $ATSPI boxes
-}
+use_accessibility
 
 # run_program <folder> <exe> <bits>: a workspace with the Windows program as VELK.EXE and two include
 # lines; a script whose first line wraps in the window of the designed size, and whose third
@@ -57,13 +42,13 @@ run_program() {
   type_text "End Sub"
   keys F5
   local text
-  text=$(wait_box_text)
+  text=$(wait_box_text 60)
   [ "$text" = "Syntax error" ] || fail "$bits-bit: the box says '$text', not 'Syntax error'"
   local selected
-  selected=$($ATSPI selection)
+  selected=$(selected_text "Script 1")
   [ "$selected" = "Error here" ] || fail "$bits-bit: '$selected' is selected, not the third line"
   keys Return
-  wait_until 10 bash -c "[ -z \"\$($ATSPI boxes 2>/dev/null)\" ]" || fail "the box did not close"
+  wait_box_closed
 
   # The same window, the error line gone: the compiler writes its compiled file and nothing shows.
   rm -f "$ws/SCRIPT.LOG"
@@ -79,7 +64,7 @@ run_program() {
   read -r x y _ _ < <(window_geometry "$MAIN_WIN")
   wait_until 10 bash -c "source $E2E_DIR/lib.sh; [ \"\$(pixel $((x + 300)) $((y + 300)))\" = FFFFFF ]" \
     || fail "$bits-bit: the editor did not turn white after the run"
-  [ -z "$($ATSPI boxes)" ] || fail "$bits-bit: a box appeared for a clean script: $($ATSPI boxes)"
+  [ -z "$(a11y boxes)" ] || fail "$bits-bit: a box appeared for a clean script: $(a11y boxes)"
   editor_running || fail "$bits-bit: the editor ended"
   exit_editor
   echo "wine compiler, $bits-bit: ok"
@@ -112,7 +97,7 @@ else
       sleep 0.5
       type_text "Sub OnJoin"
       keys F5
-      text=$(wait_box_text)
+      text=$(wait_box_text 60)
       [ "$text" = "Unable to execute velk.exe!" ] || fail "32-bit without wine32: the box says '$text'"
       grep -q "^velk_ide: VELK.EXE is a 32-bit Windows program .*wine32" "$WORK/editor.log" \
         || fail "32-bit without wine32: the terminal does not say why"
