@@ -49,11 +49,11 @@ click_close_box() {
 use_accessibility
 start_editor "$WORK"
 
-# The close box asks; Cancel keeps the script.
+# Ctrl+F4 asks; Cancel keeps the script.
 keys alt+f n
 wait_until 10 document_open "Script 1" || fail "New gave no Script 1"
 type_text "Sub A"
-click_close_box "Script 1"
+keys ctrl+F4
 box=$(prompt_for "Script 1")
 read_out=$(a11y texts "$PROMPT")
 for part in "alert: Save File?" "push button: Yes" "push button: No" "push button: Cancel"; do
@@ -63,7 +63,8 @@ answer "$PROMPT" Cancel
 wait_until 10 window_gone "$PROMPT" || fail "Cancel did not close the prompt"
 document_open "Script 1" || fail "Cancel closed the script"
 
-# Yes on a script saved before writes its text as it stands, without a line break, and closes.
+# The close box asks too: Yes on a script saved before writes its text as it stands, without a
+# line break, and closes.
 focus "$MAIN_WIN"
 keys alt+f a a Return
 dialog=$(wait_window "Save As")
