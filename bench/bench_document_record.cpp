@@ -32,13 +32,7 @@ void Report(const char *what, double ours, double floor)
 void Run(const char *title, const QByteArray &script)
 {
     std::printf("%s (%.1f MB)\n", title, double(script.size()) / 1e6);
-    Mod_Var::Reset();
-    auto *main = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main;
-    main->Load();
-    main->show();
-    mnu_New_Click(main->Documents());
-    Frm_Document *doc = main->Documents().Active();
+    Frm_Document *doc = Start_With_New_Script();
 
     QsciScintilla bare;
     bare.setUtf8(true);
@@ -110,7 +104,7 @@ void Run(const char *title, const QByteArray &script)
            Time_Us([&] { doc->rtf_Text()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); }),
            Time_Us([&] { bare.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); }));
     std::printf("  (checksum %d)\n", result % 7);
-    delete main;
+    delete Mod_Var::Main_Form.data();
 }
 
 } // namespace

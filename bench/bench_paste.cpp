@@ -31,14 +31,8 @@ QString Clipboard_Kilobyte()
 void Run(const char *title, const QByteArray &script)
 {
     std::printf("%s (%.1f MB)\n", title, double(script.size()) / 1e6);
-    Mod_Var::Reset();
     platform::Fakes fakes = platform::Install_Fakes();
-    auto *main = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main;
-    main->Load();
-    main->show();
-    mnu_New_Click(main->Documents());
-    Frm_Document *doc = main->Documents().Active();
+    Frm_Document *doc = Start_With_New_Script();
     doc->Set_Text(script);
     const qint32 middle = qint32(QString::fromUtf8(script).size() / 2);
     fakes.clipboard->text = Clipboard_Kilobyte();
@@ -61,7 +55,7 @@ void Run(const char *title, const QByteArray &script)
 
     const double ours = Time_Us([&] {
         doc->Set_SelStart(middle);
-        mnu_Paste_Click(main->Documents());
+        mnu_Paste_Click(Mod_Var::Main_Form->Documents());
     });
     const double floor = Time_Us([&] {
         bare.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, middle_position);
@@ -71,7 +65,7 @@ void Run(const char *title, const QByteArray &script)
     });
     std::printf("  %-44s %10.1f us  floor %10.1f us  ratio %6.2f\n", "Paste 1 KB into the middle", ours, floor,
                 floor > 0 ? ours / floor : 0.0);
-    delete main;
+    delete Mod_Var::Main_Form.data();
 }
 
 } // namespace

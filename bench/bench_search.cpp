@@ -46,15 +46,9 @@ int failures = 0;
 void Run(const char *title, const QByteArray &script)
 {
     std::printf("%s (%.1f MB)\n", title, double(script.size()) / 1e6);
-    Mod_Var::Reset();
-    auto *main = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main;
-    main->Load();
-    main->show();
-    mnu_New_Click(main->Documents());
-    Frm_Document *doc = main->Documents().Active();
+    Frm_Document *doc = Start_With_New_Script();
     doc->Set_Text(script);
-    mnu_Search_Click(main->Documents());
+    mnu_Search_Click(Mod_Var::Main_Form->Documents());
     Frm_Search *dialog = Search_Dialog();
     const std::string plain = script.toStdString();
 
@@ -110,7 +104,7 @@ void Run(const char *title, const QByteArray &script)
         }
     }
     delete dialog;
-    delete main;
+    delete Mod_Var::Main_Form.data();
 }
 
 } // namespace

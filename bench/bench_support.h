@@ -1,6 +1,10 @@
 #pragma once
 
-// What the benchmarks share: a generated script and a stopwatch.
+// What the benchmarks share: a generated script, a stopwatch and a fresh run of the program.
+
+#include "app/mdi_frm_main.h"
+#include "documents/new_document.h"
+#include "shared/mod_var.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -39,4 +43,16 @@ inline double Time_Us(const std::function<void()> &work, int runs = 5)
         samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
     return *std::min_element(samples.begin(), samples.end());
+}
+
+// The program as it starts, its main window loaded and shown, with one new, empty script open.
+inline Frm_Document *Start_With_New_Script()
+{
+    Mod_Var::Reset();
+    auto *main = new Mdi_Frm_Main;
+    Mod_Var::Main_Form = main;
+    main->Load();
+    main->show();
+    mnu_New_Click(main->Documents());
+    return main->Documents().Active();
 }
