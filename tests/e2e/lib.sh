@@ -108,6 +108,32 @@ outer_window() {
   echo "$id"
 }
 
+# choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
+choose_in_dialog() {
+  local dialog
+  dialog=$(wait_window "$1")
+  focus "$dialog"
+  keys ctrl+a
+  type_text "$2"
+  keys Return
+  wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
+  sleep 0.5
+}
+
+# File, Save As: two entries share the access key "a"; the second press reaches Save As.
+save_as() {
+  focus "$MAIN_WIN"
+  keys alt+f a a Return
+  choose_in_dialog "Save As" "$1"
+}
+
+# File, Open: a file of the folder the dialog starts in.
+open_file() {
+  focus "$MAIN_WIN"
+  keys alt+f o
+  choose_in_dialog "Open" "$1"
+}
+
 editor_running() {
   kill -0 "$EDITOR_PID" 2>/dev/null
 }

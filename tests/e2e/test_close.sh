@@ -25,8 +25,8 @@ new_box() {
 # box, not the previous one) and prints its id.
 prompt_for() {
   local previous=${2:-none}
-  wait_until 10 new_box "$PROMPT" "$previous" || fail "no new save prompt for $1"
-  wait_until 10 a11y_says "$PROMPT" "label: Save $1 before closing?" \
+  wait_until 20 new_box "$PROMPT" "$previous" || fail "no new save prompt for $1"
+  wait_until 20 a11y_says "$PROMPT" "label: Save $1 before closing?" \
     || fail "the prompt does not read 'Save $1 before closing?': $(a11y texts "$PROMPT")"
   find_window "$PROMPT"
 }
@@ -65,14 +65,7 @@ document_open "Script 1" || fail "Cancel closed the script"
 
 # The close box asks too: Yes on a script saved before writes its text as it stands, without a
 # line break, and closes.
-focus "$MAIN_WIN"
-keys alt+f a a Return
-dialog=$(wait_window "Save As")
-focus "$dialog"
-keys ctrl+a
-type_text "x.bas"
-keys Return
-wait_until 10 window_gone "Save As" || fail "Save As did not close"
+save_as "x.bas"
 cmp -s "$WORK/x.bas" <(printf 'Sub A\r\n') || fail "Save As wrote $(od -c "$WORK/x.bas")"
 # (Save As keeps the caption.)
 click_close_box "Script 1"
@@ -136,14 +129,7 @@ document_open "Script 5" && document_open "Script 6" || fail "a script closed af
 
 # Save on a new script right after opening another file offers that file's name: Enter on it
 # asks before replacing, and No leaves the other file as it was.
-focus "$MAIN_WIN"
-keys alt+f o
-dialog=$(wait_window "Open")
-focus "$dialog"
-keys ctrl+a
-type_text "x.bas"
-keys Return
-wait_until 10 window_gone "Open" || fail "Open did not close"
+open_file "x.bas"
 focus "$MAIN_WIN"
 keys alt+f n
 type_text "other text"

@@ -5,25 +5,6 @@
 # file gives the save error and stays as it was.
 source "$E2E_DIR/lib.sh"
 
-# choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
-choose_in_dialog() {
-  local dialog
-  dialog=$(wait_window "$1")
-  focus "$dialog"
-  keys ctrl+a
-  type_text "$2"
-  keys Return
-  wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
-  sleep 0.5
-}
-
-# File, Save As: two entries share the access key "a"; the second press reaches Save As.
-save_as() {
-  focus "$MAIN_WIN"
-  keys alt+f a a Return
-  choose_in_dialog "Save As" "$1"
-}
-
 # Two windows titled "Save As": the dialog and its question whether to replace a file.
 replace_question_shown() {
   [ "$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | wc -l)" -ge 2 ]
@@ -43,12 +24,6 @@ save_as_replacing() {
   keys alt+y
   wait_until 10 window_gone "Save As" || fail "the 'Save As' dialog did not close for '$1'"
   sleep 0.5
-}
-
-open_file() {
-  focus "$MAIN_WIN"
-  keys alt+f o
-  choose_in_dialog "Open" "$1"
 }
 
 # same_bytes <file> <printf format>: the file holds exactly those bytes.
