@@ -7,12 +7,16 @@
 
 #include <QApplication>
 
-int Main()
+void End_With_The_Last_Window()
 {
-    // The program ends when its last window has closed, whichever it is: a search dialog or
-    // the events window keeps it running after the main window has gone.
+    // Qt's own rule leaves tool windows such as the search dialog out of its count.
     QApplication::setQuitOnLastWindowClosed(false);
     Loaded_Forms::When_Last_Closed([] { QCoreApplication::quit(); });
+}
+
+int Main()
+{
+    End_With_The_Last_Window();
     bool started = false;
     Run_Reporting_Failures([&started] {
         Mod_Var::Main_Form = new Mdi_Frm_Main;

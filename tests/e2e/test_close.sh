@@ -149,5 +149,13 @@ keys Escape
 wait_until 10 window_gone "Save As" || fail "the Save As dialog stayed"
 cmp -s "$WORK/x.bas" <(printf 'Sub A') || fail "the other file was replaced: $(od -c "$WORK/x.bas")"
 
-exit_editor
+# With every document closed, closing the main window ends the program: it was the last window.
+focus "$MAIN_WIN"
+keys alt+f l
+wait_until 10 a11y_says "VELKIDE" "label: Are you sure you want to close everything without saving?" \
+  || fail "Close All Without Save did not ask"
+answer "VELKIDE" Yes
+wait_until 10 document_closed "Script 5" || fail "Close All Without Save left Script 5 open"
+/usr/bin/python3 "$E2E_DIR/wm_close.py" "$MAIN_WIN"
+wait_until 10 bash -c "! kill -0 $EDITOR_PID" || fail "the program did not end with its last window"
 echo "close: ok"

@@ -2,6 +2,7 @@
 // chosen from the main window's menus.
 #include "main_window_fixture.h"
 
+#include "app/mod_subs.h"
 #include "documents/loaded_forms.h"
 #include "reference/frm_info.h"
 #include "reference/frm_scripting_events.h"
@@ -306,6 +307,7 @@ private slots:
     // Kept last: it runs the application's own event loop to its end.
     void events_window_keeps_the_program_running_after_the_main_window()
     {
+        End_With_The_Last_Window();
         Choose(run_.main, "mnu_ScrptingEvents");
         QPointer<frmScriptingEvents> events = Open_Scripting_Events();
         QVERIFY(QTest::qWaitForWindowExposed(events));
@@ -323,6 +325,7 @@ private slots:
         connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
         watchdog.start(10000);
         QCOMPARE(QApplication::exec(), 0);
+        Loaded_Forms::When_Last_Closed({});
         QVERIFY(open_after_main_closed);
         QVERIFY(!run_.main->isVisible());
     }
