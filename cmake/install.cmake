@@ -2,6 +2,8 @@
 # desktop entry, its icon in the hicolor theme and the AppStream metainfo, and under
 # share/velk-ide/demo a workspace to copy, with the stand-in compiler as its VELK.EXE.
 include(GNUInstallDirs)
+# make package builds the editor and the stand-in compiler only, not every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 set(VELK_APP_ID org.tessivo.velkide)
 set(VELK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velk-ide)
