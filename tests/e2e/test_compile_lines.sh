@@ -44,14 +44,7 @@ mkdir -p "$ws"
 cp "$E2E_DIR/../../demo/"* "$ws/"
 cp "$VELK_COMPILER" "$ws/VELK.EXE"
 start_editor "$ws"
-keys alt+f o
-dialog=$(wait_window "Open")
-focus "$dialog"
-keys ctrl+a
-type_text "broken_door.bas"
-keys Return
-wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null 2>&1" || fail "the Open dialog did not close"
-sleep 0.5
+open_file "broken_door.bas"
 focus "$MAIN_WIN"
 keys F5
 reported=$(sed -n 11p "$ws/broken_door.bas" | tr -d '\r')

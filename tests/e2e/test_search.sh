@@ -116,15 +116,7 @@ text = line * (40000 // len(line))
 text += b"x" * (40000 - len(text)) + b"needle\r\n"
 open(sys.argv[1], "wb").write(text)
 PY
-focus "$MAIN_WIN"
-keys alt+f o
-dialog=$(wait_window "Open")
-focus "$dialog"
-keys ctrl+a
-type_text "long.bas"
-keys Return
-wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null 2>&1" || fail "the Open dialog did not close"
-sleep 0.5
+open_file "long.bas"
 DOC="$WORK/long.bas"
 open_search_dialog
 [ "$(search_caption)" = Search ] || fail "the reopened dialog's button reads '$(search_caption)'"
