@@ -9,6 +9,8 @@
 //   bench_x11_large_scripts open <script>      open to idle, then Ctrl+End, Page Down, a click
 //                                               on the scroll bar, the display-line lookup of F5
 //   bench_x11_large_scripts hostile <file>     open, then how long until a key is answered
+//   bench_x11_large_scripts ctrl-end[-bare] <script>  only one subject: open, then Ctrl+End
+//                                               (for a profiler)
 #include "app/mdi_frm_main.h"
 #include "documents/file_commands.h"
 #include "documents/frm_document.h"
@@ -349,6 +351,20 @@ int Run_Open(const QString &path)
     return 0;
 }
 
+// One subject only, so that a profiler sees nothing else: open, paint, Ctrl+End.
+int Run_Ctrl_End(const QString &path, bool bare_widget)
+{
+    Subject subject;
+    if (bare_widget)
+        Make_Bare_Subject(subject, QSize(1000, 700));
+    else
+        Make_Program_Subject(subject);
+    const Open_Figures figures = Measure_Open(subject, path);
+    std::printf("  %-10s open to first paint %9.2f ms  Ctrl+End %9.2f ms\n", bare_widget ? "bare" : "program",
+                figures.paint, figures.ctrl_end);
+    return 0;
+}
+
 int Run_Hostile(const QString &path, bool bare_widget)
 {
     Subject subject;
@@ -375,7 +391,7 @@ int Run_Hostile(const QString &path, bool bare_widget)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s keys|open|hostile|hostile-bare <file>  (on an X display)\n"
+        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare <file>  (on an X display)\n"
                      "       %s make-script|make-line <file> <bytes>\n", argv[0], argv[0]);
         return 2;
     }
@@ -384,7 +400,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!making && QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "usage: %s keys|open|hostile|hostile-bare <file>  (on an X display)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare <file>  (on an X display)\n", argv[0]);
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -407,6 +423,10 @@ int main(int argc, char *argv[])
         return Run_Keys(path);
     if (what == QLatin1String("open"))
         return Run_Open(path);
+    if (what == QLatin1String("ctrl-end"))
+        return Run_Ctrl_End(path, false);
+    if (what == QLatin1String("ctrl-end-bare"))
+        return Run_Ctrl_End(path, true);
     if (what == QLatin1String("hostile"))
         return Run_Hostile(path, false);
     if (what == QLatin1String("hostile-bare"))

@@ -1,7 +1,9 @@
 # The editor widget: QScintilla, built from Debian's source of the packaged version with one
 # patch of ours. In a fixed-pitch font a run of printable ASCII needs no text shaping to be
-# measured; without the patch, wrapping a 20 MB script shapes every line and keeps the program
-# busy for seconds after opening it, and freezes a Ctrl+End for as long.
+# measured, and a line of it that is plainly narrower than the window needs no layout to be
+# wrapped; lines are wrapped apart from the layout cache, and position lookups start where the
+# last one ended. Without the patch, wrapping a 20 MB script shapes every line and keeps the
+# program busy for seconds after opening it, and freezes a Ctrl+End for as long.
 # -DVELK_PATCHED_QSCINTILLA=OFF links the installed library instead.
 option(VELK_PATCHED_QSCINTILLA "Build QScintilla from source with the fixed-pitch measuring patch" ON)
 
