@@ -53,5 +53,6 @@ target_include_directories(velk_qscintilla
   PRIVATE ${qsci}/src ${qsci}/scintilla/include ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
 # Our code includes <Qsci/...>: these headers, before any installed copy of them.
 target_include_directories(velk_qscintilla BEFORE INTERFACE ${qsci}/src)
-target_compile_options(velk_qscintilla PRIVATE -w)
+# Optimised in debug builds too (sanitizers included): the tests open scripts of many megabytes.
+target_compile_options(velk_qscintilla PRIVATE -w $<$<CONFIG:Debug>:-O1>)
 target_link_libraries(velk_qscintilla PUBLIC Qt6::Widgets Qt6::PrintSupport)
