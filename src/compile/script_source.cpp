@@ -3,30 +3,6 @@
 #include "platform/failure_report.h"
 #include "shared/ansi_text.h"
 
-#include <cstring>
-
-namespace {
-
-bool Is_Ascii(QByteArrayView bytes)
-{
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QList<QByteArrayView> Script_Source::Pieces() const
 {
     return {include_lines, text, QByteArrayView("\r\n")};

@@ -87,9 +87,14 @@ inline bool Copy_Ascii_Word(const unsigned char *in, qsizetype &i, qsizetype siz
 
 } // namespace
 
+bool Is_Ascii(QByteArrayView bytes)
+{
+    return Ascii_Run(bytes.data(), bytes.size()) == bytes.size();
+}
+
 QByteArray Ansi_To_Utf8(QByteArrayView ansi)
 {
-    if (Ascii_Run(ansi.data(), ansi.size()) == ansi.size())
+    if (Is_Ascii(ansi))
         return ansi.toByteArray();
     QByteArray out;
     Append_Ansi_As_Utf8(ansi, out);

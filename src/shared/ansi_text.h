@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+// Whether every byte is ASCII, which reads the same in the code page and in UTF-8.
+bool Is_Ascii(QByteArrayView bytes);
+
 QByteArray Ansi_To_Utf8(QByteArrayView ansi);
 // The same, appending to an existing buffer, so that a file can be converted piece by piece.
 void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out);
