@@ -1,11 +1,11 @@
 #include "documents/save_leftovers.h"
 
+#include "platform/real_process_tree.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,20 +52,10 @@ bool Process_Runs(pid_t id)
 {
     if (::kill(id, 0) != 0 && errno == ESRCH)
         return false;
-    // A process that has ended but has not been waited for yet holds no files any more.
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", int(id));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    char stat[512];
-    const ssize_t length = ::read(fd, stat, sizeof stat - 1);
-    ::close(fd);
-    if (length <= 0)
-        return true;
-    stat[length] = '\0';
-    const char *close = std::strrchr(stat, ')');
-    return !(close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X'));
+    // A process that has ended but has not been waited for yet holds no files any more; one the
+    // system tells nothing of is taken as running.
+    const std::optional<platform::Process_Entry> entry = platform::Read_Process_Entry(id);
+    return !entry || (entry->state != 'Z' && entry->state != 'X');
 }
 
 // Whether some open file of some process holds a lock on the file.
