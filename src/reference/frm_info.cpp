@@ -8,16 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QRect Twips_Rect(int left, int top, int width, int height)
-{
-    return {Twips_To_Pixels_X(left), Twips_To_Pixels_Y(top), Twips_To_Pixels_X(width),
-            Twips_To_Pixels_Y(height)};
-}
-
-} // namespace
-
 Frm_Info::Frm_Info(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {

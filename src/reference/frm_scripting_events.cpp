@@ -18,12 +18,6 @@ QPointer<frmScriptingEvents> &Open_Window()
     return window;
 }
 
-QRect Twips_Rect(int left, int top, int width, int height)
-{
-    return {Twips_To_Pixels_X(left), Twips_To_Pixels_Y(top), Twips_To_Pixels_X(width),
-            Twips_To_Pixels_Y(height)};
-}
-
 } // namespace
 
 QByteArray Scripting_Events_Text()

@@ -30,12 +30,6 @@ QPointer<Frm_Search> &Open_Dialog()
     return dialog;
 }
 
-void Place(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(Twips_To_Pixels_X(left), Twips_To_Pixels_Y(top), Twips_To_Pixels_X(width),
-                         Twips_To_Pixels_Y(height));
-}
-
 QFrame *Plain_Box(QWidget *parent, const char *name)
 {
     auto *frame = new QFrame(parent);
@@ -98,18 +92,18 @@ Frm_Search::Frm_Search(Open_Documents &documents)
     chk_match_word_->setObjectName(QStringLiteral("Chk_Match_Word"));
     chk_match_case_->setObjectName(QStringLiteral("Chk_Match_Case"));
 
-    Place(cmd_ok_, 7350, 150, 1845, 375);
-    Place(cmd_cancel_, 7350, 600, 1845, 375);
-    Place(frame_main_, 150, 60, 7125, 2025);
-    Place(frame_search_, 120, 180, 1395, 450);
-    Place(lab_search_, 90, 180, 855, 210);
+    cmd_ok_->setGeometry(Twips_Rect(7350, 150, 1845, 375));
+    cmd_cancel_->setGeometry(Twips_Rect(7350, 600, 1845, 375));
+    frame_main_->setGeometry(Twips_Rect(150, 60, 7125, 2025));
+    frame_search_->setGeometry(Twips_Rect(120, 180, 1395, 450));
+    lab_search_->setGeometry(Twips_Rect(90, 180, 855, 210));
     // The label sizes itself to its caption, from the same top-left corner.
     lab_search_->resize(lab_search_->sizeHint());
-    Place(frame_search_text_, 1560, 180, 5445, 450);
-    Place(txt_search_, 60, 150, 5325, 240);
-    Place(frame_search_options_, 120, 600, 6885, 1275);
-    Place(chk_match_word_, 180, 360, 2085, 210);
-    Place(chk_match_case_, 180, 780, 2715, 210);
+    frame_search_text_->setGeometry(Twips_Rect(1560, 180, 5445, 450));
+    txt_search_->setGeometry(Twips_Rect(60, 150, 5325, 240));
+    frame_search_options_->setGeometry(Twips_Rect(120, 600, 6885, 1275));
+    chk_match_word_->setGeometry(Twips_Rect(180, 360, 2085, 210));
+    chk_match_case_->setGeometry(Twips_Rect(180, 780, 2715, 210));
 
     // The tab order follows the creation order, as the controls were laid out.
     setTabOrder(txt_search_, chk_match_word_);

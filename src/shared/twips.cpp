@@ -18,3 +18,8 @@ double Twips_Per_Pixel_X() { return 1440.0 / Dpi(true); }
 double Twips_Per_Pixel_Y() { return 1440.0 / Dpi(false); }
 int Twips_To_Pixels_X(double twips) { return int(std::lround(twips / Twips_Per_Pixel_X())); }
 int Twips_To_Pixels_Y(double twips) { return int(std::lround(twips / Twips_Per_Pixel_Y())); }
+
+QRect Twips_Rect(double left, double top, double width, double height)
+{
+    return {Twips_To_Pixels_X(left), Twips_To_Pixels_Y(top), Twips_To_Pixels_X(width), Twips_To_Pixels_Y(height)};
+}
