@@ -172,13 +172,13 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
 }
 
-// Whether every character of a line (with its line break) is one byte: then positions and
-// offsets on it differ by a constant, and need no counting, however long the line.
-bool Text_Box::Line_Is_Single_Byte(long line) const
+// Whether every character of a line (with its line break) is one byte, given where the line
+// starts as a position and as an offset: then positions and offsets on it differ by a constant,
+// and need no counting, however long the line.
+bool Text_Box::Line_Is_Single_Byte(long line, long line_start, long line_index) const
 {
-    const long utf32 = long(SC_LINECHARACTERINDEX_UTF32);
-    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, utf32) - SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, utf32) ==
-           SendScintilla(SCI_POSITIONFROMLINE, line + 1) - SendScintilla(SCI_POSITIONFROMLINE, line);
+    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, long(SC_LINECHARACTERINDEX_UTF32)) - line_index ==
+           SendScintilla(SCI_POSITIONFROMLINE, line + 1) - line_start;
 }
 
 qint32 Text_Box::Length_In_Characters() const
@@ -196,7 +196,7 @@ long Text_Box::Position_Of(qint32 offset) const
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(offset), long(SC_LINECHARACTERINDEX_UTF32));
     const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
     const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    if (Line_Is_Single_Byte(line))
+    if (Line_Is_Single_Byte(line, line_start, line_index))
         return line_start + (long(offset) - line_index);
     return SendScintilla(SCI_POSITIONRELATIVE, line_start, long(offset) - line_index);
 }
@@ -206,7 +206,7 @@ qint32 Text_Box::Offset_Of(long position) const
     const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
     const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
     const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
-    if (Line_Is_Single_Byte(line))
+    if (Line_Is_Single_Byte(line, line_start, line_index))
         return qint32(line_index + (position - line_start));
     return qint32(line_index + SendScintilla(SCI_COUNTCHARACTERS, line_start, position));
 }

@@ -47,7 +47,7 @@ private:
         QString removed;
     };
 
-    bool Line_Is_Single_Byte(long line) const;
+    bool Line_Is_Single_Byte(long line, long line_start, long line_index) const;
     void Finish_Wrapping();
     void Note_Change(int position, int modification, long length);
     void Tell_Change();
