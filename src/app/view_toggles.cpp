@@ -9,12 +9,8 @@ void Toggle_Bar(QWidget &bar, QAction &entry)
 {
     Run_Reporting_Failures([&bar, &entry] {
         // The bar's own flag: isVisible() would also answer false while the main window is hidden.
-        if (!bar.isHidden()) {
-            bar.hide();
-            entry.setChecked(false);
-        } else {
-            bar.show();
-            entry.setChecked(true);
-        }
+        const bool show = bar.isHidden();
+        bar.setVisible(show);
+        entry.setChecked(show);
     });
 }

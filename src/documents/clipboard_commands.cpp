@@ -72,10 +72,8 @@ void mnu_Cut_Click(Open_Documents &documents)
     if (!document)
         return;
     Run_Reporting_Failures([document] {
-        if (document->SelLength() == 0)
-            return;
-        // When the copy failed the selection stays: a cut that loses the text is worse than a
-        // cut that does nothing.
+        // Nothing selected, or the copy failed (and has reported): the selection stays, as a cut
+        // that loses the text is worse than a cut that does nothing.
         if (!Copy_Selection(*document))
             return;
         // An empty text that still points somewhere: Scintilla refuses a null text pointer.
