@@ -2,6 +2,7 @@
 // Close All Without Save and the main window's close, with fake boxes and dialog and real files.
 
 #include "main_window_fixture.h"
+#include "test_files.h"
 
 #include "app/mdi_frm_main.h"
 #include "documents/close_commands.h"
@@ -22,16 +23,6 @@
 #include <sys/stat.h>
 
 using platform::Box_Answer;
-
-namespace {
-
-QByteArray Read_File(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 class Tst_Close_Commands : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // settings store replaced by fakes that answer from a queue.
 
 #include "main_window_fixture.h"
+#include "test_files.h"
 
 #include "app/mdi_frm_main.h"
 #include "documents/file_commands.h"
@@ -28,18 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Read_File(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool Write_File(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray All_Byte_Values()
 {

@@ -2,6 +2,8 @@
 // behind is cleared away by the next save in that folder, and nothing else is. Real files in a
 // scratch folder; real child processes stand for other editors, running or gone.
 
+#include "test_files.h"
+
 #include "documents/replacing_file.h"
 #include "documents/save_leftovers.h"
 
@@ -80,12 +82,6 @@ private:
     int ready_[2] = {-1, -1};
     int release_[2] = {-1, -1};
 };
-
-bool Write_File(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QStringList Save_Files(const QString &directory)
 {

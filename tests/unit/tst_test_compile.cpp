@@ -2,6 +2,7 @@
 // directory, small shell scripts standing in for the compiler, the message boxes recorded.
 
 #include "main_window_fixture.h"
+#include "test_files.h"
 
 #include "app/mdi_frm_main.h"
 #include "compile/test_compile.h"
@@ -61,12 +62,6 @@ void Compiler_Writing_Log(const QByteArray &log, bool writes_bin = false)
     Fake_Compiler("cat given.log > \"$4\"" + QByteArray(writes_bin ? "\necho compiled > \"$3\"" : ""));
 }
 
-QByteArray Read(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray Numbered_Lines(int count)
 {
     QByteArray text;
@@ -80,7 +75,7 @@ bool Process_Gone(qint64 pid)
 {
     if (::kill(pid_t(pid), 0) != 0)
         return errno == ESRCH;
-    const QByteArray stat = Read(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = Read_File(QStringLiteral("/proc/%1/stat").arg(pid));
     const qsizetype close = stat.lastIndexOf(')');
     return close >= 0 && stat.mid(close + 2, 1) == "Z";
 }
@@ -262,9 +257,9 @@ void Tst_Test_Compile::workFilesByteExact()
 
     mnu_Test_Click(run_.main->Documents());
 
-    QCOMPARE(Read(QStringLiteral("script.bas")), script);
-    QCOMPARE(Read(QStringLiteral("seen.bas")), script);
-    QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
+    QCOMPARE(Read_File(QStringLiteral("script.bas")), script);
+    QCOMPARE(Read_File(QStringLiteral("seen.bas")), script);
+    QCOMPARE(Read_File(QStringLiteral("COMPILE.BAT")), kBatchLine);
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
     QCOMPARE(document->BackColor(), kWhite);
 }
@@ -283,8 +278,8 @@ void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
 
     const QStringList entries = QDir::current().entryList(QDir::Files, QDir::Name);
     QCOMPARE(entries, QStringList({"SCRIPT.BAS", "compile.bat", "given.log", "script.log", "velk.exe", "velk.inc"}));
-    QCOMPARE(Read(QStringLiteral("SCRIPT.BAS")), QByteArray("A\r\nSub Main\r\n\r\n"));
-    QCOMPARE(Read(QStringLiteral("compile.bat")), kBatchLine);
+    QCOMPARE(Read_File(QStringLiteral("SCRIPT.BAS")), QByteArray("A\r\nSub Main\r\n\r\n"));
+    QCOMPARE(Read_File(QStringLiteral("compile.bat")), kBatchLine);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Missing End Sub"));
 }
@@ -552,7 +547,7 @@ void Tst_Test_Compile::compilerThatCannotStart()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Unable to execute velk.exe!"));
     QCOMPARE(run_.fakes.boxes->shown[0].icon, Box_Icon::Exclamation);
-    QCOMPARE(Read(QStringLiteral("COMPILE.BAT")), kBatchLine);
+    QCOMPARE(Read_File(QStringLiteral("COMPILE.BAT")), kBatchLine);
     QCOMPARE(document->BackColor(), kWhite);
 }
 
@@ -590,10 +585,10 @@ void Tst_Test_Compile::windowsCompilerRunsThroughWine()
         qputenv("WINEDEBUG", old_setting);
     else
         qunsetenv("WINEDEBUG");
-    QCOMPARE(Read(QStringLiteral("wine.args")),
+    QCOMPARE(Read_File(QStringLiteral("wine.args")),
              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("VELK.EXE"))) +
                  "\nSCRIPT.BAS\nSCRIPT.ASM\nSCRIPT.BIN\nSCRIPT.LOG\n");
-    QCOMPARE(Read(QStringLiteral("wine.debug")), seen);
+    QCOMPARE(Read_File(QStringLiteral("wine.debug")), seen);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("through wine"));
 }
@@ -649,7 +644,7 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
     QCOMPARE(document->BackColor(), kWhite);
     QVERIFY(!Visible_Top_Level("Frm_Wait"));
     bool ok = false;
-    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    const qint64 helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
     QVERIFY(ok);
     QTRY_VERIFY(Process_Gone(helper));
 }
@@ -676,7 +671,7 @@ void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession()
     connect(&user, &QTimer::timeout, this, [&] {
         QWidget *wait_window = Visible_Top_Level("Frm_Wait");
         bool ok = false;
-        helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+        helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
         if (!wait_window || !ok)
             return;
         helper_session = ::getsid(pid_t(helper));
@@ -707,10 +702,10 @@ void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
 
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
     bool ok = false;
-    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    const qint64 helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
     QVERIFY(ok);
     // The editor adopted it when the compiler ended, and waits for it once it ends.
-    const QByteArray stat = Read(QStringLiteral("/proc/%1/stat").arg(helper));
+    const QByteArray stat = Read_File(QStringLiteral("/proc/%1/stat").arg(helper));
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     QVERIFY(fields.size() > 1);
     QCOMPARE(fields[1].toLongLong(), qint64(::getpid()));
@@ -750,9 +745,9 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     QCOMPARE(run_.main->Documents().Active(), document);
     QVERIFY(run_.fakes.dialogs->requests.isEmpty());
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
-    QCOMPARE(Read(QStringLiteral("starts.txt")), QByteArray("started\n"));
+    QCOMPARE(Read_File(QStringLiteral("starts.txt")), QByteArray("started\n"));
     bool ok = false;
-    const qint64 helper = Read(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
+    const qint64 helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
     QVERIFY(ok);
     QTRY_VERIFY(Process_Gone(helper));
 
