@@ -34,6 +34,12 @@ bool Write_File(const QString &name, const QByteArray &bytes, bool executable = 
     return !executable || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+QByteArray Read_File(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,21 +54,14 @@ int main(int argc, char **argv)
         !Write_File("SCRIPT.LOG", "\r\n") || !Write_File("SCRIPT.BIN", "compiled"))
         return 1;
 
-    Mod_Var::Reset();
     auto fakes = platform::Install_Fakes();
-    auto *main_form = new Mdi_Frm_Main;
-    Mod_Var::Main_Form = main_form;
-    main_form->Load();
-    main_form->show();
-    mnu_New_Click(main_form->Documents());
+    Frm_Document *document = Start_With_New_Script();
+    Mdi_Frm_Main *main_form = Mod_Var::Main_Form;
     const QByteArray script = Make_Script(10 * 1024 * 1024);
-    main_form->Documents().Active()->Set_Text(script);
+    document->Set_Text(script);
 
     const double ours = Time_Us([main_form] { mnu_Test_Click(main_form->Documents()); }, 7);
-    const QByteArray written = [] {
-        QFile file("script.bas");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray written = Read_File("script.bas");
     const double floor = Time_Us([&written] { Write_File("floor.bas", written); }, 7);
     const bool clean = fakes.boxes->shown.isEmpty() && written.size() > script.size();
 
@@ -81,7 +80,6 @@ int main(int argc, char **argv)
     const QByteArray last_line = QByteArray::number(1 + wrapping.count('\n') + 1);
     if (!Write_File("VELK.EXE", "#!/bin/sh\nprintf '" + last_line + ":Syntax error\\r\\n' > \"$4\"\n", true))
         return 1;
-    Frm_Document *document = main_form->Documents().Active();
     std::vector<double> to_box;
     bool selected = true;
     for (int run = 0; run < 5; ++run) {
@@ -95,10 +93,7 @@ int main(int argc, char **argv)
         selected = selected && fakes.boxes->shown.size() == 1 && document->SelText() == "End Sub";
     }
     const double reported = *std::min_element(to_box.begin(), to_box.end());
-    const QByteArray written_wrapping = [] {
-        QFile file("script.bas");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray written_wrapping = Read_File("script.bas");
     // The floor under the same conditions: right after loading, when the memory and the file
     // cache have just been churned by the load.
     std::vector<double> floors;
