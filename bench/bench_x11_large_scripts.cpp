@@ -7,7 +7,7 @@
 // accessibility bus running, as for a screen reader):
 //   bench_x11_large_scripts keys <script>      per key at the start and end of the script
 //   bench_x11_large_scripts open <script>      open to idle, then Ctrl+End, Page Down, a click
-//                                               on the scroll bar, the display-line lookup of F5
+//                                               on the scroll bar, the line lookup of F5
 //   bench_x11_large_scripts hostile <file>     open, then how long until a key is answered
 //   bench_x11_large_scripts ctrl-end[-bare] <script>  only one subject: open, then Ctrl+End
 //                                               (for a profiler)
@@ -337,8 +337,8 @@ int Run_Open(const QString &path)
     Frm_Document *document = static_cast<Mdi_Frm_Main *>(ours2.window)->Documents().Active();
     QElapsedTimer lookup;
     lookup.start();
-    const qint32 start = document->Line_Start(1000);
-    document->Line_Length(start);
+    const qint32 start = document->Script_Line_Start(1000);
+    document->Script_Line_Length(start);
     const double f5_lookup = double(lookup.nsecsElapsed()) / 1e6;
     Subject bare2;
     Make_Bare_Subject(bare2, ours2.editor->size());
@@ -347,7 +347,7 @@ int Run_Open(const QString &path)
     Report("Ctrl+End right after opening", a.ctrl_end, b.ctrl_end);
     Report("Page Down after that", a.page_down, b.page_down);
     Report("click on the scroll bar", a.scroll_click, b.scroll_click);
-    std::printf("  %-46s %9.2f ms\n", "display line 1000 for F5 (after the above)", f5_lookup);
+    std::printf("  %-46s %9.2f ms\n", "line 1000 as F5 selects it (after the above)", f5_lookup);
     return 0;
 }
 
