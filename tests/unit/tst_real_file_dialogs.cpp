@@ -1,13 +1,14 @@
 // The real file dialog, shown offscreen and looked at while it is open: where it starts, what
 // its filter shows, which name it offers, and that saving onto an existing file asks first.
 
+#include "test_files.h"
+
 #include "platform/real_parts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,9 +122,7 @@ void Tst_Real_File_Dialogs::Saving_Onto_An_Existing_File_Asks_First()
 {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("existing.bas"));
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(Write_File(existing, QByteArray()));
     platform::Dialog_Request request;
     request.mode = platform::Dialog_Mode::Save;
     request.init_dir = dir.path();
@@ -159,9 +158,7 @@ void Tst_Real_File_Dialogs::Opening_An_Existing_File_Asks_Nothing()
 {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("existing.bas"));
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(Write_File(existing, QByteArray()));
     platform::Dialog_Request request;
     request.mode = platform::Dialog_Mode::Open;
     request.init_dir = dir.path();
