@@ -19,10 +19,9 @@ set(VELK_QSCINTILLA_SOURCE
   CACHE FILEPATH "Debian's source archive of QScintilla ${velk_qscintilla_upstream_version}")
 set(velk_qscintilla_patched ${VELK_PATCHED_QSCINTILLA})
 if(velk_qscintilla_patched AND NOT EXISTS ${VELK_QSCINTILLA_SOURCE})
-  get_filename_component(velk_qscintilla_source_dir ${VELK_QSCINTILLA_SOURCE} DIRECTORY)
   execute_process(
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-qscintilla-source ${VELK_QSCINTILLA_DEBIAN_VERSION}
-      ${VELK_QSCINTILLA_SHA256} ${velk_qscintilla_source_dir}
+      ${VELK_QSCINTILLA_SHA256} ${VELK_QSCINTILLA_SOURCE}
     RESULT_VARIABLE velk_fetch_result ERROR_VARIABLE velk_fetch_error OUTPUT_QUIET)
   if(NOT velk_fetch_result EQUAL 0)
     string(STRIP "${velk_fetch_error}" velk_fetch_error)
