@@ -8,10 +8,13 @@
 #include "shared/image_list.h"
 #include "shared/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QMdiSubWindow>
+#include <QPalette>
+#include <QStyle>
 
 #include <cmath>
 
@@ -206,10 +209,20 @@ QColor Frm_Document::BackColor() const
     return back_color_;
 }
 
+// The program only ever sets light papers (the grey of a test compile, the white after it). The
+// text and selection colours of a dark colour scheme would not read on them, so the paper comes
+// with black text and selection colours made for light paper: the scheme's own when its paper is
+// light too, otherwise those of the style's light palette.
 void Frm_Document::Set_BackColor(const QColor &color)
 {
     back_color_ = color;
     rtf_text_->setPaper(color);
+    rtf_text_->setColor(Qt::black);
+    QPalette light = QApplication::palette();
+    if (light.color(QPalette::Base).lightness() < 128)
+        light = rtf_text_->style()->standardPalette();
+    rtf_text_->setSelectionBackgroundColor(light.color(QPalette::Active, QPalette::Highlight));
+    rtf_text_->setSelectionForegroundColor(light.color(QPalette::Active, QPalette::HighlightedText));
 }
 
 void Frm_Document::Repaint()

@@ -39,6 +39,7 @@ public:
     void Insert_Text(qint32 offset, QByteArrayView utf8);
 
     QColor BackColor() const;
+    // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
     // The file that Save writes this document to; empty until one is chosen.
