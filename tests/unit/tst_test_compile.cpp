@@ -10,17 +10,19 @@
 #include "documents/new_document.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
-#include <QMdiSubWindow>
 #include "shared/mod_var.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -759,7 +761,17 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
             buttons << button;
     }
     QCOMPARE(buttons.size(), 7);
-    const QList<QAction *> actions = run_.main->findChildren<QAction *>();
+    // Every entry of the menu tree, however deep, and every action the window holds itself.
+    QList<QAction *> actions = run_.main->actions() + toolbar->actions();
+    for (QList<QAction *> level = run_.main->menuBar()->actions(); !level.isEmpty();) {
+        actions += level;
+        QList<QAction *> below;
+        for (QAction *action : level) {
+            if (action->menu())
+                below += action->menu()->actions();
+        }
+        level = below;
+    }
     QVERIFY(actions.size() > 40);
     QList<QWidget *> windows_before = QApplication::topLevelWidgets();
     bool triggered = false;
