@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How often the editor wakes up while nothing happens, beside a bare Qt window of the same widgets.
 # Each program runs on a private Xvfb display with the keyboard focus; the editor has one new, empty
-# script open with its caret in the editor, as a user who stopped typing would leave it. Wake-ups
+# script open with its caret in the editor, as a user who stopped typing would leave it. The caret
+# blinks for ten seconds after the last key and then rests; both stretches are measured. Wake-ups
 # are the context switches of all the program's threads over the measured time (the kernel's
 # counts in /proc), a few rounds each, given as the median and the range.
 # Usage: run_rest_wakeups.sh <velk_ide> <bare_main_window> [seconds] [rounds]
@@ -74,8 +75,8 @@ start() {
     wait_for pixel_is_not $((x + 300)) $((y + 250)) "$workspace"
   fi
   # What start-up and the new window set going (first paints, the accessibility probe) is over
-  # well before this; only the state at rest is measured.
-  sleep 3
+  # by then.
+  sleep 1
 }
 
 stop() {
@@ -84,25 +85,39 @@ stop() {
   program_pid=
 }
 
-measure() {
-  local name=$1 program=$2 with_script=$3 samples=()
-  for _ in $(seq "$rounds"); do
-    start "$program" "$with_script"
-    local before after
-    before=$(switches "$program_pid")
-    sleep "$seconds"
-    after=$(switches "$program_pid")
-    samples+=("$(awk -v n=$((after - before)) -v s="$seconds" 'BEGIN{printf "%.2f", n / s}')")
-    stop
-  done
-  printf '%s\n' "${samples[@]}" | sort -g | awk -v name="$name" -v s="$seconds" '
+# wake_ups <pid> <seconds>: the program's wake-ups per second over that time.
+wake_ups() {
+  local before after
+  before=$(switches "$1")
+  sleep "$2"
+  after=$(switches "$1")
+  awk -v n=$((after - before)) -v s="$2" 'BEGIN{printf "%.2f", n / s}'
+}
+
+summary() {
+  printf '%s\n' "${@:3}" | sort -g | awk -v name="$1" -v s="$2" '
     {v[NR] = $1}
     END {
       m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-      printf "  %-44s %6.2f wake-ups/s  (range %.2f to %.2f, %d rounds of %d s)\n", name, m, v[1], v[NR], NR, s
+      printf "  %-48s %6.2f wake-ups/s  (range %.2f to %.2f, %d rounds of %d s)\n", name, m, v[1], v[NR], NR, s
     }'
 }
 
-echo "wake-ups at rest, context switches of all threads per second"
+# measure <name> <program> <with a script>: the first 8 s after the last key, while a caret
+# blinks, and then, from 12 s on, the program at rest.
+measure() {
+  local blinking=() resting=()
+  for _ in $(seq "$rounds"); do
+    start "$2" "$3"
+    blinking+=("$(wake_ups "$program_pid" 8)")
+    sleep 3
+    resting+=("$(wake_ups "$program_pid" "$seconds")")
+    stop
+  done
+  summary "$1, first 8 s" 8 "${blinking[@]}"
+  summary "$1, at rest" "$seconds" "${resting[@]}"
+}
+
+echo "wake-ups, context switches of all threads per second"
 measure "bare Qt window of the same widgets" "$bare" no
 measure "editor, one empty script, caret in it" "$velk_ide" yes
