@@ -1,17 +1,20 @@
-# make run  — install what is needed, build, and start the editor in the demo workspace
-#             (build/workspace, made from demo/ the first time; your scripts there are kept).
-# make test — install what is needed, build, and run every test (unit tests under ASan and UBSan).
+# make run  — install what is needed, build the editor and the stand-in compiler, and start the
+#             editor in the demo workspace (build/workspace, made from demo/ the first time; your
+#             scripts there are kept).
+# make test — install what is needed, build everything, and run every test (unit tests under
+#             ASan and UBSan).
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps build build-test fuzz bench package screenshots clean
+.PHONY: run test deps build build-test fuzz bench package package-check screenshots clean
 
 deps:
 	./scripts/install-deps
 
+# The editor and the stand-in compiler only: no test or benchmark.
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target velk_ide velk_compiler
 
 # The workspace keeps what the user saved in it (see scripts/prepare-workspace).
 run: build
@@ -37,6 +40,7 @@ test: fuzz build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do \
 	  case "$$b" in *bench_x11_*) continue;; esac; \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || exit 1; fi; \
@@ -49,6 +53,10 @@ package: deps
 	cmake --build build/package -j $(JOBS) --target velk_ide velk_compiler
 	cd build/package && cpack
 	@ls build/package/*.deb
+
+# lintian, then `apt install` of the package on this system, and `apt remove` (as root).
+package-check: package
+	tests/scripts/check_package.sh build/package/velk-ide_*_amd64.deb
 
 # The README's pictures, taken from the real program on a private Xvfb display.
 screenshots: build

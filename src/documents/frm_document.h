@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,7 @@ public:
     void Insert_Text(qint32 offset, QByteArrayView utf8);
 
     QColor BackColor() const;
+    // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
     // The file that Save writes this document to; empty until one is chosen.
@@ -60,6 +62,9 @@ public:
     qint32 Script_Line_Length(qint32 offset);
     // Scrolls the selection into view, its start before its end.
     void Scroll_To_Selection();
+    // Scrolls by whole lines so that the selection lies clear of a screen area that covers part
+    // of the editor (a window above it), where the editor has room to show it above or below it.
+    void Scroll_Selection_Clear_Of(const QRect &screen_area);
 
     Text_Box *rtf_Text() const { return rtf_text_; }
     QFrame *Frame_Main() const { return frame_main_; }

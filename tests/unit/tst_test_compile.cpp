@@ -17,20 +17,29 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QList>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +103,44 @@ QWidget *Visible_Top_Level(const char *name)
     return nullptr;
 }
 
+// What a painted editor shows: its paper and its text, the commonest colour and the commonest
+// after it (the solid strokes of the letters; their smoothed edges and a caret are fewer).
+struct Painted_Editor {
+    QColor paper;
+    QColor text;
+    int text_pixels = 0;
+
+    int Lightness_Gap() const { return qAbs(paper.lightness() - text.lightness()); }
+};
+
+Painted_Editor Read_Painted(QWidget *viewport)
+{
+    const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QList<std::pair<int, QRgb>> by_count;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        by_count.append({it.value(), it.key()});
+    std::sort(by_count.begin(), by_count.end(), std::greater<>());
+    Painted_Editor painted;
+    if (by_count.size() < 2)
+        return painted;
+    painted.paper = QColor(by_count[0].second);
+    painted.text = QColor(by_count[1].second);
+    painted.text_pixels = int(image.width() * image.height()) - by_count[0].first;
+    return painted;
+}
+
+QString Describe(const Painted_Editor &painted)
+{
+    return QStringLiteral("text %1 on paper %2, %3 text pixels")
+        .arg(painted.text.name(), painted.paper.name())
+        .arg(painted.text_pixels);
+}
+
 class Paint_Counter : public QObject {
 public:
     int paints = 0;
@@ -144,6 +191,7 @@ private slots:
     void selectedLineScrolledIntoView_data();
     void selectedLineScrolledIntoView();
     void demoScriptReportedLineSelected();
+    void textReadableOnTheRunsPaperInADarkScheme();
     void outcomesOfTheRun_data();
     void outcomesOfTheRun();
     void compilerThatCannotStart_data();
@@ -500,6 +548,44 @@ void Tst_Test_Compile::demoScriptReportedLineSelected()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Next expected"));
     QCOMPARE(document->SelText(), Script_Line(text, 10));
+}
+
+void Tst_Test_Compile::textReadableOnTheRunsPaperInADarkScheme()
+{
+    const QPalette scheme = QApplication::palette();
+    QPalette dark = scheme;
+    for (const auto &[role, colour] : {std::pair{QPalette::Base, QColor(0x23, 0x26, 0x29)},
+                                       std::pair{QPalette::Text, QColor(0xEF, 0xF0, 0xF1)},
+                                       std::pair{QPalette::Window, QColor(0x31, 0x36, 0x3B)},
+                                       std::pair{QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1)},
+                                       std::pair{QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9)},
+                                       std::pair{QPalette::HighlightedText, QColor(0xFC, 0xFC, 0xFC)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    auto restore_scheme = qScopeGuard([&scheme] { QApplication::setPalette(scheme); });
+
+    // A log line without a line number: nothing is selected, so only text and paper are painted.
+    Compiler_Writing_Log("Syntax error\r\n");
+    Frm_Document *document = Ready_Workspace("Sub Joingame\r\n    Playertell Index, \"Welcome!\"\r\nEnd Sub");
+    QWidget *viewport = document->rtf_Text()->viewport();
+    const int wide_margin = 128;
+
+    const Painted_Editor before = Read_Painted(viewport);
+    QVERIFY2(before.paper.lightness() < 64 && before.Lightness_Gap() > wide_margin, qPrintable(Describe(before)));
+
+    std::optional<Painted_Editor> during;
+    run_.fakes.boxes->while_shown = [&](const platform::Box_Request &) { during = Read_Painted(viewport); };
+    mnu_Test_Click(run_.main->Documents());
+    run_.fakes.boxes->while_shown = nullptr;
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QVERIFY(during);
+    QCOMPARE(during->paper, kGrey);
+    QVERIFY2(during->Lightness_Gap() > wide_margin, qPrintable(Describe(*during)));
+    const Painted_Editor after = Read_Painted(viewport);
+    QCOMPARE(after.paper, kWhite);
+    QVERIFY2(after.Lightness_Gap() > wide_margin, qPrintable(Describe(after)));
+    QVERIFY2(after.text_pixels > 100, qPrintable(Describe(after)));
 }
 
 void Tst_Test_Compile::outcomesOfTheRun_data()
