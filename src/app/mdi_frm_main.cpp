@@ -124,7 +124,9 @@ void Mdi_Frm_Main::Load()
     mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_area_);
-    documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog);
+    documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog, [this](Frm_Document &document) {
+        return Close_Request(document, &Com_Dialog);
+    });
 
     Create_Menus();
     Create_Toolbar();
