@@ -1,6 +1,6 @@
 #include "platform/real_command_line.h"
 #include "platform/real_parts.h"
-#include "platform/real_process_tree.h"
+#include "shared/process_table.h"
 #include "platform/real_wine.h"
 
 #include <QElapsedTimer>
