@@ -4,6 +4,8 @@
 #include "compile/log_line.h"
 #include "compile/script_source.h"
 #include "compile/wait_for_process.h"
+#include "compile/windows_command_line.h"
+#include "compile/wine.h"
 #include "compile/work_file_io.h"
 #include "compile/work_file_name.h"
 #include "documents/frm_document.h"
@@ -73,7 +75,9 @@ void Run_Compiler(QPointer<Frm_Document> document)
     Write_Work_File(before, QStringLiteral("script.bas"), source.Pieces());
     Write_Work_File(before, QStringLiteral("COMPILE.BAT"), kBatchLine);
 
-    const qint32 process_id = platform::Sys().processes->Start(QStringLiteral("COMPILE.BAT"));
+    // Run as a Windows command interpreter would run the batch: one process for its line.
+    const std::optional<QStringList> arguments = Argument_Vector(QStringLiteral("COMPILE.BAT"));
+    const qint32 process_id = arguments ? platform::Sys().processes->Start(*arguments, Compiler_Environment()) : 0;
     if (process_id == 0) {
         Show_Message(QStringLiteral("Unable to execute velk.exe!"), platform::Box_Icon::Exclamation);
         return;

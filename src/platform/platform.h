@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -89,13 +90,15 @@ public:
     virtual void Watch(std::function<void()> changed) = 0;
 };
 
-// Starting a program from a command line, and learning of its end. A waiting caller sleeps on
+// Starting a program, and learning of its end. A waiting caller sleeps on
 // End_Descriptor, keeping its windows painted, and asks Has_Ended once it wakes.
 class Processes {
 public:
     virtual ~Processes() = default;
-    // The new process's id, or 0 when it could not be started.
-    virtual qint32 Start(const QString &command_line) = 0;
+    // Starts the program arguments[0] with the rest as its arguments, never through a shell, with
+    // the editor's environment and the added "NAME=value" entries, which name no variable it has. The new
+    // process's id, or 0 when it could not be started.
+    virtual qint32 Start(const QStringList &arguments, const QStringList &added_environment = {}) = 0;
     // Whether the process has ended, without waiting; an ended process is cleaned up. True as
     // well for an id that names no process this program started and has not yet seen end.
     virtual bool Has_Ended(qint32 process_id) = 0;

@@ -1,7 +1,5 @@
-#include "platform/real_command_line.h"
 #include "platform/real_parts.h"
 #include "shared/process_table.h"
-#include "platform/real_wine.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace platform {
 
@@ -45,8 +45,8 @@ pid_t Wait_Now(pid_t pid)
     return result;
 }
 
-// Starts programs with posix_spawn, never through a shell: the words of the command line reach
-// the program as they are. Each program gets a process group of its own and reads no input from
+// Starts programs with posix_spawn, never through a shell: the arguments reach the program as
+// they are. Each program gets a process group of its own and reads no input from
 // the terminal the editor was started in.
 //
 // A program may start others that leave its process group, even its session, or outlive it. So
@@ -73,18 +73,26 @@ public:
         Reap_Adopted();
     }
 
-    qint32 Start(const QString &command_line) override
+    qint32 Start(const QStringList &arguments, const QStringList &added_environment) override
     {
-        const std::optional<QStringList> arguments = Argument_Vector(command_line);
-        if (!arguments)
+        if (arguments.isEmpty())
             return 0;
         std::vector<QByteArray> encoded;
-        for (const QString &argument : *arguments)
+        for (const QString &argument : arguments)
             encoded.push_back(QFile::encodeName(argument));
         std::vector<char *> argv;
         for (QByteArray &argument : encoded)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<QByteArray> added;
+        for (const QString &variable : added_environment)
+            added.push_back(QFile::encodeName(variable));
+        std::vector<char *> environment;
+        for (char **variable = environ; *variable; ++variable)
+            environment.push_back(*variable);
+        for (QByteArray &variable : added)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
 
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -106,7 +114,6 @@ public:
         if (children_.empty())
             Become_Subreaper(true);
         pid_t pid = 0;
-        std::vector<char *> environment = Compiler_Environment();
         const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
