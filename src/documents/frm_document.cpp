@@ -1,6 +1,5 @@
 #include "documents/frm_document.h"
 
-#include "documents/close_commands.h"
 #include "documents/document_layout.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
@@ -77,9 +76,9 @@ private:
 
 } // namespace
 
-Frm_Document::Frm_Document(Common_Dialog *com_dialog, QWidget *parent)
+Frm_Document::Frm_Document(Close_Request_Handler close_request, QWidget *parent)
     : QWidget(parent)
-    , com_dialog_(com_dialog)
+    , close_request_(std::move(close_request))
     , frame_main_(new QFrame(this))
     , rtf_text_(new Text_Box(frame_main_))
 {
@@ -353,7 +352,7 @@ void Frm_Document::resizeEvent(QResizeEvent *event)
 
 void Frm_Document::closeEvent(QCloseEvent *event)
 {
-    if (!Close_Request(*this, com_dialog_)) {
+    if (close_request_ && !close_request_(*this)) {
         event->ignore();
         return;
     }

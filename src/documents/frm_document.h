@@ -7,7 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-class Common_Dialog;
+#include <functional>
+
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -18,8 +19,11 @@ class Text_Box;
 class Frm_Document : public QWidget {
     Q_OBJECT
 public:
-    // com_dialog: the shared file dialog that the save prompt uses when the window closes.
-    explicit Frm_Document(Common_Dialog *com_dialog = nullptr, QWidget *parent = nullptr);
+    // The close request, run on every way the window closes: whether it may close. The commands
+    // that own it hand it in; none grants every close.
+    using Close_Request_Handler = std::function<bool(Frm_Document &)>;
+
+    explicit Frm_Document(Close_Request_Handler close_request = {}, QWidget *parent = nullptr);
 
     QString Caption() const;
     void Set_Caption(const QString &caption);
@@ -81,7 +85,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Common_Dialog *com_dialog_;
+    Close_Request_Handler close_request_;
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;

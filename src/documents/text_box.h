@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -36,6 +37,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A change of the text that a screen reader has yet to be told of.
@@ -52,8 +54,11 @@ private:
     void Note_Change(int position, int modification, long length);
     void Tell_Change();
     void Tell_Caret();
+    void Wake_Caret();
 
     std::optional<Text_Change> untold_change_;
     qint32 told_caret_ = -1;
     qint32 told_anchor_ = -1;
+    // Runs while the caret blinks; when it runs out, the caret rests.
+    QTimer caret_blinking_;
 };

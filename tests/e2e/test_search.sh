@@ -64,7 +64,6 @@ type_search_text() {
 use_accessibility
 start_editor "$WORK"
 keys alt+f n
-sleep 0.5
 type_text "one two one"
 
 DOC="Script 1"
@@ -80,7 +79,7 @@ xprop -id "$SEARCH_WIN" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILIT
 # A second Search command shows the same dialog, not another one.
 focus "$MAIN_WIN"
 keys alt+e s
-sleep 0.5
+round_trip
 [ "$(xdotool search --onlyvisible --name '^Search$' | wc -l)" = 1 ] || fail "a second dialog opened"
 
 type_search_text "one"
@@ -96,7 +95,10 @@ expect_step Weitersuchen 0 3
 # Clicking the main window activates it, and the dialog stays above it.
 read -r mx my mw mh < <(window_geometry "$MAIN_WIN")
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 60)) click 1
-sleep 0.5
+main_active() {
+  [ "$(xprop -root _NET_ACTIVE_WINDOW | grep -oE '0x[0-9a-f]+' | head -n 1 | xargs printf '%d')" = "$MAIN_WIN" ]
+}
+wait_until 10 main_active || fail "a click on the main window did not activate it"
 order=$(stacking)
 main_place=$(grep -nx "$MAIN_WIN" <<<"$order" | cut -d: -f1)
 search_place=$(grep -nx "$SEARCH_WIN" <<<"$order" | cut -d: -f1)

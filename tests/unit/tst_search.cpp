@@ -394,8 +394,11 @@ private slots:
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Return);
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Enter);
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Escape);
-        QTest::qWait(50);
+        // Whatever the keys set going has run once the posted events, deletions included, are done.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Search_Dialog(), dialog);
+        QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->Cmd_Ok()->text(), QStringLiteral("Search"));
         QCOMPARE(Mod_Var::Search_Continue, qint16(0));
     }

@@ -10,9 +10,9 @@
 #include "documents/new_document.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
-#include <QMdiSubWindow>
 #include "shared/mod_var.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -20,9 +20,14 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +153,23 @@ protected:
     }
 };
 
+// Counts the times a window of that name is shown, anywhere in the program.
+class Show_Recorder : public QObject {
+public:
+    explicit Show_Recorder(const char *name) : name_(QLatin1String(name)) { qApp->installEventFilter(this); }
+    ~Show_Recorder() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == name_)
+            ++shows;
+        return false;
+    }
+private:
+    QString name_;
+};
+
 } // namespace
 
 class Tst_Test_Compile : public QObject {
@@ -181,6 +203,7 @@ private slots:
     void stopEndsHelpersThatLeftTheSession();
     void helperOutlivingTheCompilerIsWaitedFor();
     void noCommandStartsDuringTheWait();
+    void quickCompilerShowsNoWaitWindow();
     void workFileFailuresAreReported_data();
     void workFileFailuresAreReported();
     void hugeLogReadToItsFirstLineOnly();
@@ -494,7 +517,13 @@ void Tst_Test_Compile::selectedLineScrolledIntoView()
     };
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
-    QTest::qWait(200);
+    // Every line wraps at least once in this window; the editor has wrapped them all while idle
+    // once it counts that many display lines (asked without making it wrap the rest at once).
+    const long last = long(line_count) - 1;
+    QTRY_VERIFY_WITH_TIMEOUT(editor->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last) +
+                                     editor->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, last) >=
+                                 2L * line_count,
+                             20000);
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
@@ -700,7 +729,10 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
         case Step::Await_Window:
             if (!wait_window)
                 return;
-            background_while_waiting = document->BackColor();
+            // As the user sees it: a corner of the editor far from the one short line of text.
+            background_while_waiting =
+                editor->viewport()->grab().toImage().pixelColor(editor->viewport()->width() - 4,
+                                                                editor->viewport()->height() - 4);
             QTest::keyClick(editor, Qt::Key_X);
             QTest::mouseClick(editor->viewport(), Qt::LeftButton);
             text_after_typing = document->Text();
@@ -801,10 +833,33 @@ void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
 void Tst_Test_Compile::noCommandStartsDuringTheWait()
 {
     // Input is swallowed during the wait, but a screen reader's "press", a queued shortcut or a
-    // timer reaches an action without any input event: none of them may start a command.
+    // timer reaches an action without any input event: none of them may start a command. Every
+    // action of the main window and every toolbar button is pressed, whatever the menus hold.
     Fake_Compiler("echo started >> starts.txt\nsleep 600 &\necho $! > helper.pid\nwait");
     Frm_Document *document = Ready_Workspace("print 1");
     const qint32 scripts_before = Mod_Var::Script_Count;
+    const QRect window_before = document->Sub_Window()->geometry();
+    QToolBar *toolbar = run_.main->findChild<QToolBar *>(QStringLiteral("tbToolBar"));
+    QVERIFY(toolbar);
+    QList<QAbstractButton *> buttons;
+    for (QAction *action : toolbar->actions()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(toolbar->widgetForAction(action)))
+            buttons << button;
+    }
+    QCOMPARE(buttons.size(), 7);
+    // Every entry of the menu tree, however deep, and every action the window holds itself.
+    QList<QAction *> actions = run_.main->actions() + toolbar->actions();
+    for (QList<QAction *> level = run_.main->menuBar()->actions(); !level.isEmpty();) {
+        actions += level;
+        QList<QAction *> below;
+        for (QAction *action : level) {
+            if (action->menu())
+                below += action->menu()->actions();
+        }
+        level = below;
+    }
+    QVERIFY(actions.size() > 40);
+    QList<QWidget *> windows_before = QApplication::topLevelWidgets();
     bool triggered = false;
     QTimer user;
     connect(&user, &QTimer::timeout, this, [&] {
@@ -813,10 +868,11 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
             return;
         if (!triggered) {
             triggered = true;
-            for (const char *entry : {"mnu_New", "mnu_Open", "mnu_Save", "mnu_Save_As", "mnu_Test"})
-                run_.main->Menu_Entry(QString::fromLatin1(entry))->trigger();
-            for (int index : {1, 2, 3})
-                run_.main->Toolbar_Items()[index - 1]->trigger();
+            windows_before << wait_window;
+            for (QAction *action : actions)
+                action->trigger();
+            for (QAbstractButton *button : buttons)
+                button->click();
         }
         // Each tick, so that a second run started by mistake ends as well and the test fails
         // rather than hangs.
@@ -829,8 +885,18 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     QVERIFY(triggered);
     QCOMPARE(Mod_Var::Script_Count, scripts_before);
     QCOMPARE(run_.main->Documents().Active(), document);
+    QCOMPARE(document->Sub_Window()->geometry(), window_before);
+    QVERIFY(document->isVisible());
     QVERIFY(run_.fakes.dialogs->requests.isEmpty());
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.urls->opened.isEmpty());
+    QVERIFY(run_.fakes.clipboard->text.isEmpty());
+    QVERIFY(toolbar->isVisible());
+    QVERIFY(run_.main->statusBar()->isVisible());
+    QVERIFY(run_.main->Menu_Entry(QStringLiteral("mnu_Toolbar"))->isChecked());
+    QVERIFY(run_.main->Menu_Entry(QStringLiteral("mnu_Status_Bar"))->isChecked());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || windows_before.contains(window), qPrintable(window->objectName()));
     QCOMPARE(Read_File(QStringLiteral("starts.txt")), QByteArray("started\n"));
     bool ok = false;
     const qint64 helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
@@ -840,6 +906,20 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     // Once the run is over, the same routes work again.
     run_.main->Menu_Entry(QStringLiteral("mnu_New"))->trigger();
     QCOMPARE(Mod_Var::Script_Count, scripts_before + 1);
+}
+
+void Tst_Test_Compile::quickCompilerShowsNoWaitWindow()
+{
+    // A compiler that takes a moment, well under the second after which the wait window comes.
+    Fake_Compiler("sleep 0.1\nprintf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Ready_Workspace("print 1");
+    Show_Recorder shown("Frm_Wait");
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QVERIFY(QFile::exists(QStringLiteral("SCRIPT.BIN")));
+    QCOMPARE(shown.shows, 0);
 }
 
 void Tst_Test_Compile::workFileFailuresAreReported_data()
