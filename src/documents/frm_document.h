@@ -6,7 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class Common_Dialog;
+class Document_Recovery;
+class Recovery_Folder;
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -19,6 +23,7 @@ class Frm_Document : public QWidget {
 public:
     // com_dialog: the shared file dialog that the save prompt uses when the window closes.
     explicit Frm_Document(Common_Dialog *com_dialog = nullptr, QWidget *parent = nullptr);
+    ~Frm_Document() override;
 
     QString Caption() const;
     void Set_Caption(const QString &caption);
@@ -26,6 +31,8 @@ public:
     QByteArray Text() const;
     // The editor's bytes without a copy; valid until the text next changes.
     QByteArrayView Text_View() const;
+    // Loads a text, as Open does with a file's: the text is then the file's, so the window
+    // counts as unchanged (its recovery store goes).
     void Set_Text(QByteArrayView utf8);
 
     qint32 SelStart() const;
@@ -41,8 +48,19 @@ public:
     QColor BackColor() const;
     void Set_BackColor(const QColor &color);
 
-    // The file that Save writes this document to; empty until one is chosen.
+    // The file that Save writes this document to; empty until one is chosen. Commands change it
+    // through Set_File_Name, so that the recovery store keeps up.
     QString File_Name;
+    void Set_File_Name(const QString &file_name);
+
+    // From now on the window keeps its unsaved text in a store of the recovery folder.
+    void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder);
+    // The text has just been written to a file: the window counts as unchanged until its next
+    // edit.
+    void Text_Saved();
+    // The window's text is unsaved from the start (brought back from a recovery store): its
+    // store is written and on the disk before this returns. False when it could not be.
+    bool Keep_Text_Now();
 
     void Repaint();
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.
@@ -80,4 +98,5 @@ private:
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;
+    std::unique_ptr<Document_Recovery> recovery_;
 };

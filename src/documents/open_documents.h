@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 class Common_Dialog;
 class Frm_Document;
 class QMdiArea;
+class Recovery_Folder;
 
 // The open documents: the document windows in the main window's document area. The main window
 // owns it and hands it to every command that works on documents; it also gives them the main
@@ -20,10 +23,14 @@ public:
     // the focus.
     Frm_Document *Active() const;
 
+    // Windows loaded from now on keep their unsaved text in the recovery folder.
+    void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder) { recovery_ = std::move(folder); }
+
     QMdiArea &Area() const { return area_; }
     Common_Dialog &Com_Dialog() const { return com_dialog_; }
 
 private:
     QMdiArea &area_;
     Common_Dialog &com_dialog_;
+    std::shared_ptr<Recovery_Folder> recovery_;
 };
