@@ -11,6 +11,9 @@
 //   bench_x11_large_scripts hostile <file>     open, then how long until a key is answered
 //   bench_x11_large_scripts ctrl-end[-bare] <script>  only one subject: open, then Ctrl+End
 //                                               (for a profiler)
+//   bench_x11_large_scripts recovery <script>  open, the first key after it and keys at the end,
+//                                               with the recovery store on against off, and the
+//                                               store's size against the text's
 #include "app/mdi_frm_main.h"
 #include "documents/file_commands.h"
 #include "documents/frm_document.h"
@@ -18,6 +21,7 @@
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
+#include "shared/recovery_store.h"
 
 #include "bench_support.h"
 
@@ -27,7 +31,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -365,6 +371,76 @@ int Run_Ctrl_End(const QString &path, bool bare_widget)
     return 0;
 }
 
+struct Recovery_Figures {
+    double open, first_key, key_end, store_ratio;
+};
+
+// One run of the program's editor, its store in the folder (none: the store off).
+Recovery_Figures Measure_Recovery(const QString &path, const QString &folder)
+{
+    Subject subject;
+    Make_Program_Subject(subject);
+    auto *main = static_cast<Mdi_Frm_Main *>(subject.window);
+    if (!folder.isEmpty())
+        main->Documents().Keep_For_Recovery(Recovery_Folder::Open(QFile::encodeName(folder)));
+    Recovery_Figures figures {};
+    figures.open = Open_And_Paint(subject, path);
+    Give_Focus(subject);
+    Until_Idle();
+    Press(subject, XK_End, {XK_Control_L});
+    Until_Idle();
+    figures.first_key = Press(subject, XK_x);
+    Until_Idle();
+    figures.key_end = Median_Key_Ms(subject, XK_x, XK_BackSpace, 15);
+    if (!folder.isEmpty()) {
+        qint64 store = 0;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+            store += file.size();
+        figures.store_ratio = double(store) / double(subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    }
+    delete main;
+    Mod_Var::Reset();
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+    return figures;
+}
+
+void Report_Spread(const char *what, std::vector<double> on, std::vector<double> off)
+{
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    const double median_on = on[on.size() / 2];
+    const double median_off = off[off.size() / 2];
+    std::printf("  %-34s store on %9.2f ms (%.2f-%.2f)  off %9.2f ms (%.2f-%.2f)  ratio %5.2f\n", what, median_on,
+                on.front(), on.back(), median_off, off.front(), off.back(), median_off > 0 ? median_on / median_off : 0.0);
+    std::fflush(stdout);
+}
+
+int Run_Recovery(const QString &path)
+{
+    std::printf("%s (%.1f MB), the recovery store on against off: medians of 5 runs (min-max)\n", qPrintable(path),
+                double(QFile(path).size()) / 1e6);
+    QTemporaryDir state;
+    std::vector<double> open[2], first_key[2], key_end[2], ratio;
+    for (int run = 0; run < 5; ++run) {
+        // Alternating, so that a busy moment of the machine falls on both alike.
+        for (const bool on : {run % 2 == 0, run % 2 != 0}) {
+            const Recovery_Figures figures = Measure_Recovery(path, on ? state.filePath(QStringLiteral("recovery")) : QString());
+            open[on].push_back(figures.open);
+            first_key[on].push_back(figures.first_key);
+            key_end[on].push_back(figures.key_end);
+            if (on)
+                ratio.push_back(figures.store_ratio);
+        }
+    }
+    Report_Spread("open to first paint", open[1], open[0]);
+    Report_Spread("first key after opening (at the end)", first_key[1], first_key[0]);
+    Report_Spread("type or erase a character at the end", key_end[1], key_end[0]);
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("  %-34s %.3f times the text\n", "store after those keys", ratio[ratio.size() / 2]);
+    return 0;
+}
+
 int Run_Hostile(const QString &path, bool bare_widget)
 {
     Subject subject;
@@ -391,7 +467,7 @@ int Run_Hostile(const QString &path, bool bare_widget)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare <file>  (on an X display)\n"
+        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare|recovery <file>  (on an X display)\n"
                      "       %s make-script|make-line <file> <bytes>\n", argv[0], argv[0]);
         return 2;
     }
@@ -400,7 +476,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!making && QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare <file>  (on an X display)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare|recovery <file>  (on an X display)\n", argv[0]);
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -425,6 +501,8 @@ int main(int argc, char *argv[])
         return Run_Open(path);
     if (what == QLatin1String("ctrl-end"))
         return Run_Ctrl_End(path, false);
+    if (what == QLatin1String("recovery"))
+        return Run_Recovery(path);
     if (what == QLatin1String("ctrl-end-bare"))
         return Run_Ctrl_End(path, true);
     if (what == QLatin1String("hostile"))

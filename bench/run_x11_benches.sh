@@ -40,6 +40,7 @@ run_all() {
   "$bench" keys "$data/script_2mb.bas"
   "$bench" keys "$data/script_20mb.bas"
   "$bench" open "$data/script_20mb.bas"
+  "$bench" recovery "$data/script_20mb.bas"
   for file in one_line_50mb.bas nul_1gib.bas; do
     echo "$file"
     for who in hostile hostile-bare; do

@@ -1,9 +1,11 @@
 #include "app/mod_subs.h"
 
 #include "app/mdi_frm_main.h"
+#include "app/recovery_question.h"
 #include "documents/loaded_forms.h"
 #include "platform/failure_report.h"
 #include "shared/mod_var.h"
+#include "shared/recovery_store.h"
 
 #include <QApplication>
 
@@ -24,6 +26,7 @@ int Main()
         Mod_Var::Main_Form->show();
         Mod_Var::Close_Without_Save = 0;
         started = true;
+        Start_Recovery(Mod_Var::Main_Form->Documents(), Recovery_Folder::Default_Path());
     });
     return started ? QApplication::exec() : 1;
 }

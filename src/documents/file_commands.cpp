@@ -55,7 +55,7 @@ void Write_Or_Report(Frm_Document *document, const QString &file_name)
                                  platform::Box_Icon::Critical, platform::Box_Buttons::Ok,
                                  QStringLiteral("File Save Error")});
     if (guard)
-        guard->File_Name.clear();
+        guard->Set_File_Name(QString());
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void mnu_Save_As_Click(Open_Documents &documents)
         }
         if (!document)
             return;
-        document->File_Name = name;
+        document->Set_File_Name(name);
         Count_Extension(name);
         if (Mod_Var::Ext_Length < kShortestTail)
             return;

@@ -1,6 +1,7 @@
 #include "documents/frm_document.h"
 
 #include "documents/document_layout.h"
+#include "documents/document_recovery.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
 #include "platform/failure_report.h"
@@ -97,6 +98,31 @@ Frm_Document::Frm_Document(Close_Request_Handler close_request, QWidget *parent)
     resize(sizeHint());
 }
 
+Frm_Document::~Frm_Document() = default;
+
+void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
+{
+    recovery_ = std::make_unique<Document_Recovery>(*this, std::move(folder));
+}
+
+void Frm_Document::Text_Saved()
+{
+    if (recovery_)
+        recovery_->Forget();
+}
+
+bool Frm_Document::Keep_Text_Now()
+{
+    return recovery_ && recovery_->Keep_Now();
+}
+
+void Frm_Document::Set_File_Name(const QString &file_name)
+{
+    File_Name = file_name;
+    if (recovery_)
+        recovery_->Names_Changed();
+}
+
 QSize Frm_Document::sizeHint() const
 {
     return {Twips_To_Pixels_X(5565), Twips_To_Pixels_Y(4530)};
@@ -116,6 +142,8 @@ void Frm_Document::Set_Caption(const QString &caption)
 {
     setWindowTitle(caption);
     setAccessibleName(caption);
+    if (recovery_)
+        recovery_->Names_Changed();
 }
 
 QByteArray Frm_Document::Text() const
@@ -140,6 +168,8 @@ void Frm_Document::Set_Text(QByteArrayView utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    if (recovery_)
+        recovery_->Forget();
 }
 
 qint32 Frm_Document::SelStart() const
@@ -188,6 +218,7 @@ void Frm_Document::Set_SelText(QByteArrayView utf8)
     // The library rejects a null text even with a length of zero.
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
                              utf8.isNull() ? "" : utf8.data());
+    rtf_text_->Finish_Edit();
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start + long(utf8.size()));
 }
 
@@ -201,6 +232,7 @@ void Frm_Document::Insert_Text(qint32 offset, QByteArrayView utf8)
         rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
         rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
                                  utf8.data());
+        rtf_text_->Finish_Edit();
     }
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at + long(utf8.size()));
 }
@@ -357,5 +389,8 @@ void Frm_Document::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // The user has decided what becomes of the text.
+    if (recovery_)
+        recovery_->Forget();
     Loaded_Forms::Remove(this);
 }

@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class Document_Recovery;
+class Recovery_Folder;
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -24,6 +27,7 @@ public:
     using Close_Request_Handler = std::function<bool(Frm_Document &)>;
 
     explicit Frm_Document(Close_Request_Handler close_request = {}, QWidget *parent = nullptr);
+    ~Frm_Document() override;
 
     QString Caption() const;
     void Set_Caption(const QString &caption);
@@ -31,6 +35,8 @@ public:
     QByteArray Text() const;
     // The editor's bytes without a copy; valid until the text next changes.
     QByteArrayView Text_View() const;
+    // Loads a text, as Open does with a file's: the text is then the file's, so the window
+    // counts as unchanged (its recovery store goes).
     void Set_Text(QByteArrayView utf8);
 
     qint32 SelStart() const;
@@ -47,8 +53,19 @@ public:
     // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
-    // The file that Save writes this document to; empty until one is chosen.
+    // The file that Save writes this document to; empty until one is chosen. Commands change it
+    // through Set_File_Name, so that the recovery store keeps up.
     QString File_Name;
+    void Set_File_Name(const QString &file_name);
+
+    // From now on the window keeps its unsaved text in a store of the recovery folder.
+    void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder);
+    // The text has just been written to a file: the window counts as unchanged until its next
+    // edit.
+    void Text_Saved();
+    // The window's text is unsaved from the start (brought back from a recovery store): its
+    // store is written and on the disk before this returns. False when it could not be.
+    bool Keep_Text_Now();
 
     void Repaint();
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.
@@ -89,4 +106,5 @@ private:
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;
+    std::unique_ptr<Document_Recovery> recovery_;
 };

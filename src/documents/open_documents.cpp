@@ -6,6 +6,7 @@
 #include "platform/failure_report.h"
 #include "shared/image_list.h"
 #include "shared/mod_var.h"
+#include "shared/recovery_store.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +35,8 @@ Frm_Document *Open_Documents::Load_New_Doc()
         close_key->setObjectName(QStringLiteral("Close_Key"));
         Loaded_Forms::Add(document);
         document->Form_Resize();
+        if (recovery_)
+            document->Keep_For_Recovery(recovery_);
         created = document;
     });
     return created;

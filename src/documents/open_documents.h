@@ -2,8 +2,11 @@
 
 #include "documents/frm_document.h"
 
+#include <memory>
+
 class Common_Dialog;
 class QMdiArea;
+class Recovery_Folder;
 
 // The open documents: the document windows in the main window's document area. The main window
 // owns it and hands it to every command that works on documents; it also gives them the main
@@ -21,6 +24,9 @@ public:
     // the focus.
     Frm_Document *Active() const;
 
+    // Windows loaded from now on keep their unsaved text in the recovery folder.
+    void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder) { recovery_ = std::move(folder); }
+
     QMdiArea &Area() const { return area_; }
     Common_Dialog &Com_Dialog() const { return com_dialog_; }
 
@@ -28,4 +34,5 @@ private:
     QMdiArea &area_;
     Common_Dialog &com_dialog_;
     Frm_Document::Close_Request_Handler close_request_;
+    std::shared_ptr<Recovery_Folder> recovery_;
 };

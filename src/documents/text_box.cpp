@@ -130,7 +130,12 @@ constexpr long kLargestToldChange = 1L << 20;
 
 void Text_Box::Note_Change(int position, int modification, long length)
 {
+    Finish_Edit();
     Tell_Change();
+    if (edit_listener_ && !replacing_all_) {
+        untold_edit_ = Edit {(modification & SC_MOD_BEFOREINSERT) != 0, long(position), length};
+        QMetaObject::invokeMethod(this, &Text_Box::Finish_Edit, Qt::QueuedConnection);
+    }
     if (!Text_Box_Reports_Wanted() || length > kLargestToldChange)
         return;
     Text_Change change {(modification & SC_MOD_BEFOREINSERT) != 0, Offset_Of(position), position, length, {}};
@@ -162,8 +167,39 @@ void Text_Box::Tell_Change()
     }
 }
 
+void Text_Box::Tell_Edits_To(std::function<void(const Edit &)> listener)
+{
+    untold_edit_.reset();
+    edit_listener_ = std::move(listener);
+}
+
+void Text_Box::Finish_Edit()
+{
+    if (!untold_edit_)
+        return;
+    const Edit edit = *untold_edit_;
+    untold_edit_.reset();
+    if (edit_listener_)
+        edit_listener_(edit);
+}
+
+bool Text_Box::event(QEvent *event)
+{
+    const bool handled = QsciScintilla::event(event);
+    Finish_Edit();
+    return handled;
+}
+
+bool Text_Box::viewportEvent(QEvent *event)
+{
+    const bool handled = QsciScintilla::viewportEvent(event);
+    Finish_Edit();
+    return handled;
+}
+
 void Text_Box::Tell_Caret()
 {
+    Finish_Edit();
     Tell_Change();
     if (!Text_Box_Reports_Wanted())
         return;
@@ -198,6 +234,8 @@ void Text_Box::focusOutEvent(QFocusEvent *event)
 // idle. The character index is cheaper built once for the whole text than kept up line by line.
 void Text_Box::Replace_All(QByteArrayView utf8)
 {
+    Finish_Edit();
+    replacing_all_ = true;
     const long wrap_mode = SendScintilla(SCI_GETWRAPMODE);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
     SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
@@ -205,6 +243,7 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
+    replacing_all_ = false;
 }
 
 // Whether every character of a line (with its line break) is one byte, given where the line

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class Text_Box : public QsciScintilla {
@@ -18,8 +19,21 @@ class Text_Box : public QsciScintilla {
 public:
     explicit Text_Box(QWidget *parent = nullptr);
 
-    // Replaces the whole text in one insertion, as fast as a large script needs.
+    // Replaces the whole text in one insertion, as fast as a large script needs. It is no edit:
+    // the listener below is not told of it.
     void Replace_All(QByteArrayView utf8);
+
+    // A change of the text: bytes inserted at a position (they stand there now), or removed.
+    struct Edit {
+        bool inserted;
+        long position;
+        long length;
+    };
+    // The listener is told of every edit once it is made, and before the box handles its next
+    // event: at the next change, at the end of the event that made it, or right after the
+    // command that made it (which calls Finish_Edit), whichever comes first.
+    void Tell_Edits_To(std::function<void(const Edit &)> listener);
+    void Finish_Edit();
 
     qint32 Length_In_Characters() const;
     // Byte position of a character offset; offsets past the end give the end.
@@ -35,6 +49,8 @@ public:
     long Display_Line_End(qint32 display_line);
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +73,9 @@ private:
     void Wake_Caret();
 
     std::optional<Text_Change> untold_change_;
+    std::function<void(const Edit &)> edit_listener_;
+    std::optional<Edit> untold_edit_;
+    bool replacing_all_ = false;
     qint32 told_caret_ = -1;
     qint32 told_anchor_ = -1;
     // Runs while the caret blinks; when it runs out, the caret rests.

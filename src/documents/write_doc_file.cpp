@@ -39,5 +39,8 @@ Write_Outcome Write_Doc_File(Frm_Document &document, const QString &path, bool a
     }
     if (append_crlf && !file.Write("\r\n"))
         return Write_Outcome::Failed;
-    return file.Commit() ? Write_Outcome::Written : Write_Outcome::Failed;
+    if (!file.Commit())
+        return Write_Outcome::Failed;
+    document.Text_Saved();
+    return Write_Outcome::Written;
 }

@@ -19,7 +19,8 @@ namespace platform {
 
 enum class Box_Icon { None, Critical, Question, Exclamation };
 enum class Box_Buttons { Ok, Yes_No, Yes_No_Cancel };
-enum class Box_Answer { Ok, Yes, No, Cancel };
+// Unanswered: the box was closed (its close box, Escape) without a button, where it allows that.
+enum class Box_Answer { Ok, Yes, No, Cancel, Unanswered };
 
 struct Box_Request {
     QString text;
@@ -27,6 +28,9 @@ struct Box_Request {
     Box_Buttons buttons = Box_Buttons::Ok;
     // No value: the application title. An empty string: an empty title value.
     std::optional<QString> title;
+    // Whether closing the box without a button answers Unanswered rather than the box's
+    // non-committal button.
+    bool may_go_unanswered = false;
 };
 
 // Modal message boxes; the first button is the default. Returns the button chosen.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -53,6 +54,24 @@ void Put_Text(QMessageBox &box, const QString &text)
     grid->addWidget(view, row, column, row_span, column_span);
 }
 
+// A box closed by its close box or by Escape, before the box turns that into a button.
+class Dismissal_Watch final : public QObject {
+public:
+    bool dismissed = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A box closes itself after a button too; only the window system's close is the user's.
+        const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
+        if (dismissed || (!escape && !(event->type() == QEvent::Close && event->spontaneous())))
+            return false;
+        dismissed = true;
+        static_cast<QDialog *>(watched)->reject();
+        return true;
+    }
+};
+
 class Qt_Message_Boxes final : public Message_Boxes {
 public:
     Box_Answer Show(const Box_Request &request) override
@@ -82,7 +101,13 @@ public:
         }
         // Last, as the icon and the buttons lay the box out anew.
         Put_Text(box, request.text);
-        switch (box.exec()) {
+        Dismissal_Watch dismissal;
+        if (request.may_go_unanswered)
+            box.installEventFilter(&dismissal);
+        const int result = box.exec();
+        if (dismissal.dismissed)
+            return Box_Answer::Unanswered;
+        switch (result) {
         case QMessageBox::Yes: return Box_Answer::Yes;
         case QMessageBox::No: return Box_Answer::No;
         case QMessageBox::Cancel: return Box_Answer::Cancel;

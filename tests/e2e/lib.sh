@@ -58,10 +58,12 @@ other_windows() {
 }
 
 # start_editor [folder]: starts the program in the folder (default: $WORK) and waits for the
-# main window; sets EDITOR_PID and MAIN_WIN.
+# main window; sets EDITOR_PID and MAIN_WIN. Each start has a state folder of its own (so no
+# start finds scripts another left unsaved), unless the test names one in STATE_HOME.
 start_editor() {
   local folder=${1:-$WORK}
-  (cd "$folder" && exec "$VELK_IDE" >"$WORK/editor.log" 2>&1) &
+  local state=${STATE_HOME:-$(mktemp -d "$WORK/state.XXXXXX")}
+  (cd "$folder" && XDG_STATE_HOME="$state" exec "$VELK_IDE" >"$WORK/editor.log" 2>&1) &
   EDITOR_PID=$!
   MAIN_WIN=$(wait_window "$MAIN_TITLE")
   focus "$MAIN_WIN"

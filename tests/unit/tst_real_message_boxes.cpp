@@ -17,6 +17,8 @@ class Tst_Real_Message_Boxes : public QObject {
 private slots:
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
+    void Closing_Without_A_Button_data();
+    void Closing_Without_A_Button();
 };
 
 void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
@@ -78,6 +80,42 @@ void Tst_Real_Message_Boxes::boxFitsTheScreen()
     QVERIFY(return_answered);
     QCOMPARE(in_view, scrolls);
     QCOMPARE(shown_text, text);
+}
+
+void Tst_Real_Message_Boxes::Closing_Without_A_Button_data()
+{
+    QTest::addColumn<bool>("may_go_unanswered");
+    QTest::addColumn<QString>("user");     // what the user does: "escape", "Yes" or "No"
+    QTest::addColumn<int>("answer");
+    using platform::Box_Answer;
+    QTest::newRow("Escape on a box that must be answered is No") << false << "escape" << int(Box_Answer::No);
+    QTest::newRow("Escape on a box that may go unanswered") << true << "escape" << int(Box_Answer::Unanswered);
+    QTest::newRow("Yes on a box that may go unanswered") << true << "Yes" << int(Box_Answer::Yes);
+    QTest::newRow("No on a box that may go unanswered") << true << "No" << int(Box_Answer::No);
+}
+
+void Tst_Real_Message_Boxes::Closing_Without_A_Button()
+{
+    QFETCH(bool, may_go_unanswered);
+    QFETCH(QString, user);
+    QFETCH(int, answer);
+    const std::unique_ptr<platform::Message_Boxes> boxes = platform::Make_Real_Message_Boxes();
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        if (user == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(user == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    look.start(10);
+    platform::Box_Request request {QStringLiteral("Open them again?"), platform::Box_Icon::Question,
+                                   platform::Box_Buttons::Yes_No, std::nullopt};
+    request.may_go_unanswered = may_go_unanswered;
+    QCOMPARE(int(boxes->Show(request)), answer);
 }
 
 QTEST_MAIN(Tst_Real_Message_Boxes)

@@ -1,0 +1,38 @@
+#include "app/recovery_question.h"
+
+#include "documents/frm_document.h"
+#include "documents/open_documents.h"
+#include "platform/platform.h"
+#include "shared/recovery_store.h"
+
+void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
+{
+    const std::shared_ptr<Recovery_Folder> folder = Recovery_Folder::Open(folder_path);
+    const std::vector<Recovered_Window> left = folder->Left_Behind();
+    documents.Keep_For_Recovery(folder);
+    if (left.empty())
+        return;
+    platform::Box_Request question {
+        QStringLiteral("Some scripts were not saved when VELK IDE last ended. Open them again?"),
+        platform::Box_Icon::Question, platform::Box_Buttons::Yes_No, std::nullopt};
+    question.may_go_unanswered = true;
+    const platform::Box_Answer answer = platform::Sys().boxes->Show(question);
+    if (answer == platform::Box_Answer::Unanswered)
+        return;
+    for (const Recovered_Window &window : left) {
+        if (answer == platform::Box_Answer::Yes) {
+            Frm_Document *document = documents.Load_New_Doc();
+            if (!document)
+                continue;
+            documents.Show(*document);
+            document->Set_Caption(window.names.caption);
+            document->Set_File_Name(window.names.file_name);
+            document->Set_Text(window.text);
+            // The old store goes only once the window's own is on the disk: until then it is
+            // the text's one copy.
+            if (!document->Keep_Text_Now())
+                continue;
+        }
+        folder->Remove(window);
+    }
+}

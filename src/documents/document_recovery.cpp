@@ -1,0 +1,122 @@
+#include "documents/document_recovery.h"
+
+#include "documents/frm_document.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The store starts afresh from the whole text once its edits have grown as large as the text
+// (keeping it within about twice the text), or have jumped about so much that rebuilding the
+// text from them would move it through memory more than sixteen times.
+constexpr qint64 kLeastEditBytes = 64 * 1024;
+constexpr qint64 kTravelTimes = 16;
+constexpr qint64 kLeastTravel = 16 * 1024 * 1024;
+
+QByteArrayView Range(Text_Box &box, long position, long length)
+{
+    const auto *bytes = reinterpret_cast<const char *>(
+        box.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+    return QByteArrayView(bytes, length);
+}
+
+} // namespace
+
+Document_Recovery::Document_Recovery(Frm_Document &document, std::shared_ptr<Recovery_Folder> folder)
+    : document_(document), folder_(std::move(folder)), window_(folder_->Next_Window())
+{
+    document_.rtf_Text()->Tell_Edits_To([this](const Text_Box::Edit &edit) { Edited(edit); });
+}
+
+Document_Recovery::~Document_Recovery()
+{
+    document_.rtf_Text()->Tell_Edits_To(nullptr);
+}
+
+Recovery_Names Document_Recovery::Names() const
+{
+    return {document_.Caption(), document_.File_Name};
+}
+
+void Document_Recovery::Forget()
+{
+    if (journal_)
+        journal_->Remove();
+    journal_.reset();
+}
+
+void Document_Recovery::Give_Up()
+{
+    journal_.reset();
+}
+
+// The whole text lies in the editor in two pieces, either side of the gap where the last edit
+// was: written as they lie, nothing of a large script is moved or copied.
+void Document_Recovery::Write_Whole()
+{
+    Text_Box &box = *document_.rtf_Text();
+    const long length = box.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = std::clamp(box.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0L, length);
+    const QByteArrayView first = Range(box, 0, gap);
+    const QByteArrayView second = Range(box, gap, length - gap);
+    recorded_ = Names();
+    travel_ = 0;
+    last_end_ = gap;
+    ++generation_;
+    if (!journal_)
+        journal_ = Recovery_Journal::Start(folder_, window_, generation_, recorded_, first, second);
+    else if (!journal_->Restart(generation_, recorded_, first, second))
+        Give_Up();
+}
+
+void Document_Recovery::Edited(const Text_Box::Edit &edit)
+{
+    if (!folder_->On()) {
+        Forget();
+        return;
+    }
+    if (!journal_) {
+        Write_Whole();
+        return;
+    }
+    Names_Changed();
+    if (!journal_)
+        return;
+    Text_Box &box = *document_.rtf_Text();
+    const bool written = edit.inserted ? journal_->Insert(edit.position, Range(box, edit.position, edit.length))
+                                       : journal_->Delete(edit.position, edit.length);
+    if (!written) {
+        Give_Up();
+        return;
+    }
+    travel_ += std::labs(edit.position - last_end_);
+    last_end_ = edit.position + (edit.inserted ? edit.length : 0);
+    const qint64 text = box.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (journal_->Edit_Bytes() > std::max(text, kLeastEditBytes) || travel_ > std::max(kTravelTimes * text, kLeastTravel))
+        Write_Whole();
+}
+
+void Document_Recovery::Names_Changed()
+{
+    if (!journal_ || !folder_->On())
+        return;
+    const Recovery_Names names = Names();
+    if (names == recorded_)
+        return;
+    recorded_ = names;
+    if (!journal_->Names(names))
+        Give_Up();
+}
+
+bool Document_Recovery::Keep_Now()
+{
+    if (!folder_->On())
+        return false;
+    Forget();
+    Write_Whole();
+    if (!journal_)
+        return false;
+    journal_->Sync_Now();
+    return true;
+}

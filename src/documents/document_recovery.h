@@ -1,0 +1,45 @@
+#pragma once
+
+#include "documents/text_box.h"
+#include "shared/recovery_store.h"
+
+#include <memory>
+
+class Frm_Document;
+
+// Keeps a document window's unsaved text in the recovery store: from its first edit after it
+// was opened, created or saved until it is saved again or closed through its prompt (or Close
+// All Without Save). Every edit goes to the store as it is made.
+class Document_Recovery {
+public:
+    Document_Recovery(Frm_Document &document, std::shared_ptr<Recovery_Folder> folder);
+    // The store outlives the window when the window goes without closing (the program ends).
+    ~Document_Recovery();
+    Document_Recovery(const Document_Recovery &) = delete;
+    Document_Recovery &operator=(const Document_Recovery &) = delete;
+
+    // The text is safely elsewhere (just read from a file or written to one), or the user
+    // closed the window: its store goes; the next edit starts a new one.
+    void Forget();
+    // The text is unsaved from the start (a window brought back from a store): the whole store
+    // is written and on the disk before this returns. False when it could not be.
+    bool Keep_Now();
+    // The caption or the file name may have changed.
+    void Names_Changed();
+
+private:
+    void Edited(const Text_Box::Edit &edit);
+    void Write_Whole();
+    Recovery_Names Names() const;
+    void Give_Up();
+
+    Frm_Document &document_;
+    std::shared_ptr<Recovery_Folder> folder_;
+    quint32 window_;
+    quint32 generation_ = 0;
+    std::unique_ptr<Recovery_Journal> journal_;
+    Recovery_Names recorded_;
+    // How far the edits since the whole text jumped about: what rebuilding the text would cost.
+    qint64 travel_ = 0;
+    long last_end_ = 0;
+};

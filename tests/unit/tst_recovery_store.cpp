@@ -1,0 +1,304 @@
+// The recovery store on its own: texts of every byte value come back exactly from the records;
+// a store cut short or damaged anywhere gives a state the text really had, or nothing; a store
+// that a live writer holds is not offered; a new generation replaces the old one only once it is
+// on the disk; a folder that cannot be written turns recovery off.
+
+#include "test_files.h"
+
+#include "shared/recovery_store.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Every_Byte_Value()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += char(value);
+    return bytes;
+}
+
+// One edit and the text it leaves.
+struct Step {
+    bool inserted;
+    qint64 position;
+    QByteArray bytes; // inserted
+    qint64 length;    // deleted
+};
+
+QByteArray Apply(QByteArray text, const Step &step)
+{
+    return step.inserted ? text.insert(step.position, step.bytes) : text.remove(step.position, step.length);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class Tst_Recovery_Store : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void Edits_Come_Back_Byte_For_Byte_data();
+    void Edits_Come_Back_Byte_For_Byte();
+    void Names_Follow_The_Window();
+    void A_Store_Cut_Anywhere_Gives_A_State_It_Had();
+    void A_Damaged_Record_Ends_The_Reading_data();
+    void A_Damaged_Record_Ends_The_Reading();
+    void A_Live_Writer_Keeps_Its_Store();
+    void A_New_Generation_Replaces_The_Old_Once_On_Disk();
+    void Windows_Come_In_The_Order_They_Were_Opened();
+    void The_Folder_And_Files_Are_Private();
+    void An_Unwritable_Folder_Turns_Recovery_Off();
+    void Removing_Leaves_Nothing();
+
+private:
+    QByteArray Folder() const { return QFile::encodeName(dir_->filePath(QStringLiteral("state/velk-ide/recovery"))); }
+    QStringList Files() const { return QDir(QFile::decodeName(Folder())).entryList(QDir::Files | QDir::Hidden); }
+    QByteArray Only_File() const
+    {
+        const QStringList files = Files();
+        return files.size() == 1 ? Read_File(QFile::decodeName(Folder()) + QLatin1Char('/') + files.first()) : QByteArray();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void Tst_Recovery_Store::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<Step>>("steps");
+    const QByteArray all = Every_Byte_Value();
+    QTest::newRow("empty text, nothing typed") << QByteArray() << QList<Step>();
+    QTest::newRow("typing into an empty text") << QByteArray()
+        << QList<Step> {{true, 0, "Sub", 0}, {true, 3, " OnJoin\r\n", 0}, {false, 0, {}, 1}, {true, 0, "s", 0}};
+    QTest::newRow("every byte value typed and erased") << all
+        << QList<Step> {{true, 128, all, 0}, {false, 0, {}, 3}, {true, 509, QByteArray("\0\r\n\r", 4), 0},
+                        {false, 200, {}, 100}};
+    QTest::newRow("lone CR, lone LF and NUL bytes") << QByteArray("a\rb\nc\r\n\0d", 9)
+        << QList<Step> {{true, 2, QByteArray("\r", 1), 0}, {true, 5, QByteArray("\n", 1), 0},
+                        {true, 0, QByteArray("\0", 1), 0}, {false, 9, {}, 2}};
+    QTest::newRow("letters beyond ASCII in the editor's UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f Gott \xe2\x82\xac")
+        << QList<Step> {{true, 4, "\xc3\xa4", 0}, {false, 0, {}, 2}};
+    QTest::newRow("the whole text erased and typed anew") << QByteArray("old text")
+        << QList<Step> {{false, 0, {}, 8}, {true, 0, "new", 0}};
+}
+
+void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<Step>, steps);
+    auto folder = Recovery_Folder::Open(Folder());
+    QVERIFY(folder->On());
+    // The text arrives in two pieces, as it lies either side of the editor's gap.
+    const qsizetype split = text.size() / 3;
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, QByteArrayView(text).first(split),
+                                           QByteArrayView(text).sliced(split));
+    QVERIFY(journal);
+    for (const Step &step : steps) {
+        QVERIFY(step.inserted ? journal->Insert(step.position, step.bytes) : journal->Delete(step.position, step.length));
+        text = Apply(text, step);
+    }
+    const std::optional<Recovered_Window> read = Read_Recovery_Store(Only_File());
+    QVERIFY(read);
+    QCOMPARE(read->text, text);
+    QCOMPARE(read->names.caption, QStringLiteral("Script 1"));
+}
+
+void Tst_Recovery_Store::Names_Follow_The_Window()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 2"), QString()}, "x");
+    QVERIFY(journal);
+    const Recovery_Names saved_as {QStringLiteral("Script 2"), QStringLiteral("/home/u/\xc3\xa4 scripts/join.bas")};
+    QVERIFY(journal->Names(saved_as));
+    QVERIFY(journal->Insert(1, "y"));
+    const std::optional<Recovered_Window> read = Read_Recovery_Store(Only_File());
+    QVERIFY(read);
+    QCOMPARE(read->names, saved_as);
+    QCOMPARE(read->text, QByteArray("xy"));
+}
+
+// What a power cut leaves: the file ends anywhere. Every length reads as one of the texts the
+// window had, never an older one than a shorter cut gives, and never garbage.
+void Tst_Recovery_Store::A_Store_Cut_Anywhere_Gives_A_State_It_Had()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    QByteArray text = Every_Byte_Value();
+    QList<QByteArray> states {text};
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, text);
+    QVERIFY(journal);
+    QRandomGenerator random(17);
+    for (int i = 0; i < 40; ++i) {
+        Step step;
+        step.inserted = text.isEmpty() || random.bounded(3) != 0;
+        step.position = random.bounded(qint64(text.size()) + (step.inserted ? 1 : 0));
+        for (int n = random.bounded(1, 6); n > 0; --n)
+            step.bytes += char(random.bounded(256));
+        step.length = step.inserted ? 0 : random.bounded(qint64(1), qint64(text.size()) - step.position + 1);
+        QVERIFY(step.inserted ? journal->Insert(step.position, step.bytes) : journal->Delete(step.position, step.length));
+        text = Apply(text, step);
+        states << text;
+    }
+    const QByteArray whole = Only_File();
+    qsizetype last_state = -1;
+    bool readable = false;
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        const std::optional<Recovered_Window> read = Read_Recovery_Store(QByteArrayView(whole).first(cut));
+        if (!read) {
+            QVERIFY2(!readable, qPrintable(QStringLiteral("a cut at %1 reads nothing after a shorter one did").arg(cut)));
+            continue;
+        }
+        readable = true;
+        const qsizetype state = states.indexOf(read->text, qMax<qsizetype>(last_state, 0));
+        QVERIFY2(state >= last_state && state >= 0, qPrintable(QStringLiteral("a cut at %1 reads no state the text had").arg(cut)));
+        last_state = state;
+    }
+    QCOMPARE(last_state, states.size() - 1);
+}
+
+void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading_data()
+{
+    QTest::addColumn<int>("from_end");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QByteArray>("text");
+    // The store: magic, start, names, text "first", then the insertion " second" (31 bytes:
+    // 16 of record head, 8 of position, 7 inserted).
+    QTest::newRow("a byte of the last insertion") << 3 << true << QByteArray("first");
+    QTest::newRow("the length of the last insertion") << 31 - 8 << true << QByteArray("first");
+    QTest::newRow("the checksum of the last insertion") << 31 << true << QByteArray("first");
+    QTest::newRow("a byte of the text") << 31 + 2 << false << QByteArray();
+}
+
+void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading()
+{
+    QFETCH(int, from_end);
+    QFETCH(bool, whole);
+    QFETCH(QByteArray, text);
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "first");
+    QVERIFY(journal && journal->Insert(5, " second"));
+    QByteArray bytes = Only_File();
+    QCOMPARE(Read_Recovery_Store(bytes)->text, QByteArray("first second"));
+    bytes[bytes.size() - from_end] = char(bytes[bytes.size() - from_end] ^ 0x40);
+    const std::optional<Recovered_Window> read = Read_Recovery_Store(bytes);
+    QCOMPARE(bool(read), whole);
+    if (read)
+        QCOMPARE(read->text, text);
+}
+
+void Tst_Recovery_Store::A_Live_Writer_Keeps_Its_Store()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "typed");
+    QVERIFY(journal);
+    // Another editor starting now finds the store locked.
+    QVERIFY(Recovery_Folder::Open(Folder())->Left_Behind().empty());
+    journal.reset();
+    const std::vector<Recovered_Window> left = Recovery_Folder::Open(Folder())->Left_Behind();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, QByteArray("typed"));
+}
+
+void Tst_Recovery_Store::A_New_Generation_Replaces_The_Old_Once_On_Disk()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
+    QVERIFY(journal && journal->Insert(3, " text"));
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "new", " text"));
+    QCOMPARE(Files().size(), 2);
+    // Should the editor end now, the newer whole generation is the one offered, with both files.
+    journal.reset();
+    auto other = Recovery_Folder::Open(Folder());
+    std::vector<Recovered_Window> left = other->Left_Behind();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, QByteArray("new text"));
+    QCOMPARE(left.front().files.size(), size_t(2));
+
+    // A newer generation that is no whole store (a power cut before it reached the disk) leaves
+    // the older one to offer.
+    for (const QByteArray &name : left.front().files) {
+        if (name.endsWith("-2")) {
+            QFile newest(QFile::decodeName(Folder() + '/' + name));
+            QVERIFY(newest.resize(newest.size() - 20));
+        }
+    }
+    left = other->Left_Behind();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, QByteArray("old text"));
+
+    other->Remove(left.front());
+    QVERIFY(Files().isEmpty());
+
+    // With the new one on the disk, the old one is gone.
+    journal = Recovery_Journal::Start(folder, 2, 1, {QStringLiteral("Script 2"), QString()}, "old");
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 2"), QString()}, "new"));
+    journal->Sync_Now();
+    QCOMPARE(Files().size(), 1);
+    QCOMPARE(Read_Recovery_Store(Only_File())->text, QByteArray("new"));
+}
+
+void Tst_Recovery_Store::Windows_Come_In_The_Order_They_Were_Opened()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    std::vector<std::unique_ptr<Recovery_Journal>> journals;
+    for (const quint32 window : {3u, 1u, 12u, 2u})
+        journals.push_back(Recovery_Journal::Start(folder, window, 1, {QStringLiteral("Script %1").arg(window), QString()}, "x"));
+    journals.clear();
+    QStringList captions;
+    for (const Recovered_Window &window : Recovery_Folder::Open(Folder())->Left_Behind())
+        captions << window.names.caption;
+    QCOMPARE(captions, QStringList({"Script 1", "Script 2", "Script 3", "Script 12"}));
+}
+
+void Tst_Recovery_Store::The_Folder_And_Files_Are_Private()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "secret");
+    QVERIFY(journal);
+    struct stat info {};
+    for (const QByteArray &path : {Folder(), QFile::encodeName(dir_->filePath(QStringLiteral("state/velk-ide")))}) {
+        QCOMPARE(::stat(path.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
+    }
+    QCOMPARE(::stat((Folder() + '/' + QFile::encodeName(Files().first())).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+}
+
+void Tst_Recovery_Store::An_Unwritable_Folder_Turns_Recovery_Off()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
+    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::ExeOwner));
+    auto folder = Recovery_Folder::Open(Folder());
+    QVERIFY(!folder->On());
+    QVERIFY(!Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "x"));
+    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void Tst_Recovery_Store::Removing_Leaves_Nothing()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "a");
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "b"));
+    journal->Remove();
+    QVERIFY(Files().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(Tst_Recovery_Store)
+#include "tst_recovery_store.moc"
