@@ -1,6 +1,7 @@
 #include "app/mdi_frm_main.h"
 
 #include "app/enable_rules.h"
+#include "app/iml_toolbar_icons.h"
 #include "app/screen_fit.h"
 #include "app/status_panels.h"
 #include "app/view_toggles.h"
@@ -16,8 +17,8 @@
 #include "reference/frm_scripting_events.h"
 #include "reference/tutorial_link.h"
 #include "search/frm_search.h"
-#include "shared/image_list.h"
 #include "shared/program_busy.h"
+#include "shared/program_icon.h"
 #include "shared/twips.h"
 
 #include <QAction>
