@@ -6,7 +6,7 @@
 #include "app/status_panels.h"
 #include "app/view_toggles.h"
 #include "app/window_arrangement.h"
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 #include "documents/clipboard_commands.h"
 #include "documents/close_commands.h"
 #include "documents/file_commands.h"

@@ -1,7 +1,7 @@
 // The real message box on the offscreen screen: whatever its text, the box stays within the
 // screen's available area with its buttons inside it, and the text stays whole.
 
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "test_files.h"
 
 #include "app/mdi_frm_main.h"
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
