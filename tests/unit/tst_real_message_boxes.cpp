@@ -15,11 +15,11 @@
 class Tst_Real_Message_Boxes : public QObject {
     Q_OBJECT
 private slots:
-    void boxFitsTheScreen_data();
-    void boxFitsTheScreen();
+    void box_fits_the_screen_data();
+    void box_fits_the_screen();
 };
 
-void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
+void Tst_Real_Message_Boxes::box_fits_the_screen_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("scrolls");
@@ -30,7 +30,7 @@ void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
     QTest::newRow("word as wide as the screen") << QString(400, QLatin1Char('M')) << true;
 }
 
-void Tst_Real_Message_Boxes::boxFitsTheScreen()
+void Tst_Real_Message_Boxes::box_fits_the_screen()
 {
     QFETCH(QString, text);
     QFETCH(bool, scrolls);
