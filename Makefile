@@ -6,10 +6,13 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps build build-test fuzz bench package package-check screenshots clean
+.PHONY: run test deps deps-test build build-test fuzz bench package package-check screenshots clean
 
 deps:
 	./scripts/install-deps
+
+deps-test:
+	./scripts/install-deps test
 
 # The editor and the stand-in compiler only: no test or benchmark.
 build: deps
@@ -21,11 +24,11 @@ run: build
 	./scripts/prepare-workspace build/release/tools/velk_compiler build/workspace
 	cd build/workspace && ../release/src/velk_ide
 
-build-test: deps
+build-test: deps-test
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVELK_FUZZ=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 	@for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do \
@@ -39,7 +42,7 @@ fuzz: deps
 test: fuzz build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: deps-test build
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do \
 	  case "$$b" in *bench_x11_*) continue;; esac; \
@@ -48,7 +51,8 @@ bench: build
 	bench/run_x11_benches.sh build/release/bench/bench_x11_large_scripts build
 
 # A Debian package of a release build: build/package/velk-ide_*.deb
-package: deps
+package:
+	./scripts/install-deps package
 	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build/package -j $(JOBS) --target velk_ide velk_compiler
 	cd build/package && cpack
@@ -59,7 +63,7 @@ package-check: package
 	tests/scripts/check_package.sh build/package/velk-ide_*_amd64.deb
 
 # The README's pictures, taken from the real program on a private Xvfb display.
-screenshots: build
+screenshots: deps-test build
 	./scripts/screenshots build/release/src/velk_ide build/release/tools/velk_compiler docs/screenshots
 
 clean:

@@ -18,6 +18,16 @@ install(PROGRAMS $<TARGET_FILE:velk_ide> DESTINATION ${CMAKE_INSTALL_BINDIR} REN
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/install-wine DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME velk-ide-install-wine)
 install(PROGRAMS $<TARGET_FILE:velk_compiler> DESTINATION ${VELK_PROGRAM_DIR} RENAME VELK.EXE)
+# Installed as files under names of their own, so stripped here when the package asks for it
+# (install(TARGETS) would strip them itself).
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${CMAKE_INSTALL_BINDIR}/velk-ide ${VELK_PROGRAM_DIR}/VELK.EXE)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+")
 file(GLOB VELK_DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*)
 install(FILES ${VELK_DEMO_FILES} DESTINATION ${VELK_DATA_DIR}/demo)
 # An absolute link, so that a copy of the workspace (cp -r, a file manager) still finds it.

@@ -329,6 +329,8 @@ void Frm_Document::Scroll_Selection_Clear_Of(const QRect &screen_area)
     const long first_line = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     for (const int lines : up <= down ? std::array{up, -down} : std::array{-down, up}) {
         rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0UL, long(lines));
+        // Lines that came into view above wrap when painted, which may move the selection.
+        rtf_text_->viewport()->repaint();
         const QRect moved = selection_on_screen();
         if (!moved.intersects(covered) && view->rect().contains(moved))
             return;
