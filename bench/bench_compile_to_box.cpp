@@ -6,7 +6,7 @@
 #include "bench_support.h"
 
 #include "app/mdi_frm_main.h"
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 #include "documents/frm_document.h"
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"

@@ -1,11 +1,12 @@
 #include "app/mdi_frm_main.h"
 
 #include "app/enable_rules.h"
+#include "app/iml_toolbar_icons.h"
 #include "app/screen_fit.h"
 #include "app/status_panels.h"
 #include "app/view_toggles.h"
 #include "app/window_arrangement.h"
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 #include "documents/clipboard_commands.h"
 #include "documents/close_commands.h"
 #include "documents/file_commands.h"
@@ -16,8 +17,8 @@
 #include "reference/frm_scripting_events.h"
 #include "reference/tutorial_link.h"
 #include "search/frm_search.h"
-#include "shared/image_list.h"
 #include "shared/program_busy.h"
+#include "shared/program_icon.h"
 #include "shared/twips.h"
 
 #include <QAction>

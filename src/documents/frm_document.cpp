@@ -5,7 +5,7 @@
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
 #include "platform/failure_report.h"
-#include "shared/image_list.h"
+#include "shared/program_icon.h"
 #include "shared/twips.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/fake_platform.h"
 
 #include "platform/failure_report.h"
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QWidget>
 

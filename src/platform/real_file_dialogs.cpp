@@ -1,4 +1,4 @@
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/failure_report.h"
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -79,6 +79,12 @@ focus "$(other_windows | head -n 1)"
 keys Return
 wait_box_closed
 
+# The editor repaints in the ordinary way once the box has gone.
+paper_is_white() {
+  local paper
+  read -r paper _ < <(painted "$ax" "$ay" "$aw" "$ah") && [ "$paper" = FFFFFF ]
+}
+wait_until 10 paper_is_white || true
 read -r paper text gap paper_lightness text_lightness < <(painted "$ax" "$ay" "$aw" "$ah")
 [ "$paper" = FFFFFF ] || fail "after F5 the paper is $paper, not white"
 [ "$text_lightness" -lt 64 ] && [ "$gap" -gt 128 ] || fail "after F5 the text $text does not read on the paper $paper"

@@ -10,7 +10,7 @@
 #include "documents/new_document.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -13,18 +13,18 @@
 class Tst_Log_Line : public QObject {
     Q_OBJECT
 private slots:
-    void numberValue_data();
-    void numberValue();
-    void logLine_data();
-    void logLine();
-    void targetLine_data();
-    void targetLine();
-    void scriptSource_data();
-    void scriptSource();
-    void scriptSourceRefusesUnwritableText();
+    void number_value_data();
+    void number_value();
+    void log_line_data();
+    void log_line();
+    void target_line_data();
+    void target_line();
+    void script_source_data();
+    void script_source();
+    void script_source_refuses_unwritable_text();
 };
 
-void Tst_Log_Line::numberValue_data()
+void Tst_Log_Line::number_value_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
@@ -59,14 +59,14 @@ void Tst_Log_Line::numberValue_data()
     QTest::newRow("many digits") << QByteArray(400, '9') << inf;
 }
 
-void Tst_Log_Line::numberValue()
+void Tst_Log_Line::number_value()
 {
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QCOMPARE(Log_Line_Number_Value(text), value);
 }
 
-void Tst_Log_Line::logLine_data()
+void Tst_Log_Line::log_line_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("has_number");
@@ -83,7 +83,7 @@ void Tst_Log_Line::logLine_data()
         << QByteArray("3:  a:b") << true << 3.0 << QByteArray("  a:b");
 }
 
-void Tst_Log_Line::logLine()
+void Tst_Log_Line::log_line()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, has_number);
@@ -95,7 +95,7 @@ void Tst_Log_Line::logLine()
     QCOMPARE(report.message, message);
 }
 
-void Tst_Log_Line::targetLine_data()
+void Tst_Log_Line::target_line_data()
 {
     QTest::addColumn<double>("number");
     QTest::addColumn<qint64>("include_lines");
@@ -113,7 +113,7 @@ void Tst_Log_Line::targetLine_data()
     QTest::newRow("minus infinite") << -inf << qint64(3) << false << 0;
 }
 
-void Tst_Log_Line::targetLine()
+void Tst_Log_Line::target_line()
 {
     QFETCH(double, number);
     QFETCH(qint64, include_lines);
@@ -125,7 +125,7 @@ void Tst_Log_Line::targetLine()
         QCOMPARE(*line, target);
 }
 
-void Tst_Log_Line::scriptSource_data()
+void Tst_Log_Line::script_source_data()
 {
     QTest::addColumn<QByteArray>("include_file");
     QTest::addColumn<QByteArray>("text");
@@ -147,7 +147,7 @@ void Tst_Log_Line::scriptSource_data()
         << QByteArray("\x80\xff\0z", 4) << QByteArray() << QByteArray("\x80\xff\0z\r\n\r\n", 8) << qint64(1);
 }
 
-void Tst_Log_Line::scriptSource()
+void Tst_Log_Line::script_source()
 {
     QFETCH(QByteArray, include_file);
     QFETCH(QByteArray, text);
@@ -158,7 +158,7 @@ void Tst_Log_Line::scriptSource()
     QCOMPARE(source.include_line_count, include_lines);
 }
 
-void Tst_Log_Line::scriptSourceRefusesUnwritableText()
+void Tst_Log_Line::script_source_refuses_unwritable_text()
 {
     QVERIFY_THROWS_EXCEPTION(Failure, Make_Script_Source("A", "\xe6\xbc\xa2"));
 }

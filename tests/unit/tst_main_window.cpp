@@ -1,12 +1,13 @@
 // The main window as the user first sees it: captions, states, toolbar, status bar, start-up.
 #include "main_window_fixture.h"
 
+#include "app/iml_toolbar_icons.h"
 #include "app/mdi_frm_main.h"
 #include "app/status_panels.h"
 #include "documents/loaded_forms.h"
 #include "platform/fake_platform.h"
-#include "shared/image_list.h"
 #include "shared/mod_var.h"
+#include "shared/program_icon.h"
 
 #include <QAction>
 #include <QImage>

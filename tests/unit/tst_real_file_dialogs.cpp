@@ -3,7 +3,7 @@
 
 #include "test_files.h"
 
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The real message box on the offscreen screen: whatever its text, the box stays within the
 // screen's available area with its buttons inside it, and the text stays whole.
 
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,13 +15,13 @@
 class Tst_Real_Message_Boxes : public QObject {
     Q_OBJECT
 private slots:
-    void boxFitsTheScreen_data();
-    void boxFitsTheScreen();
-    void Closing_Without_A_Button_data();
-    void Closing_Without_A_Button();
+    void box_fits_the_screen_data();
+    void box_fits_the_screen();
+    void closing_without_a_button_data();
+    void closing_without_a_button();
 };
 
-void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
+void Tst_Real_Message_Boxes::box_fits_the_screen_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("scrolls");
@@ -32,7 +32,7 @@ void Tst_Real_Message_Boxes::boxFitsTheScreen_data()
     QTest::newRow("word as wide as the screen") << QString(400, QLatin1Char('M')) << true;
 }
 
-void Tst_Real_Message_Boxes::boxFitsTheScreen()
+void Tst_Real_Message_Boxes::box_fits_the_screen()
 {
     QFETCH(QString, text);
     QFETCH(bool, scrolls);
@@ -82,7 +82,7 @@ void Tst_Real_Message_Boxes::boxFitsTheScreen()
     QCOMPARE(shown_text, text);
 }
 
-void Tst_Real_Message_Boxes::Closing_Without_A_Button_data()
+void Tst_Real_Message_Boxes::closing_without_a_button_data()
 {
     QTest::addColumn<bool>("may_go_unanswered");
     QTest::addColumn<QString>("user");     // what the user does: "escape", "Yes" or "No"
@@ -94,7 +94,7 @@ void Tst_Real_Message_Boxes::Closing_Without_A_Button_data()
     QTest::newRow("No on a box that may go unanswered") << true << "No" << int(Box_Answer::No);
 }
 
-void Tst_Real_Message_Boxes::Closing_Without_A_Button()
+void Tst_Real_Message_Boxes::closing_without_a_button()
 {
     QFETCH(bool, may_go_unanswered);
     QFETCH(QString, user);

@@ -3,7 +3,7 @@
 // writes down what it was given.
 
 #include "platform/failure_report.h"
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 
 #include <QDir>
 #include <QFile>

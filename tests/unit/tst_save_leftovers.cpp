@@ -113,9 +113,9 @@ class Tst_Save_Leftovers : public QObject {
 private slots:
     void init();
     void cleanup();
-    void onlyFilesOfEndedSavesRemoved_data();
-    void onlyFilesOfEndedSavesRemoved();
-    void saveKilledMidWriteClearedByTheNextSave();
+    void only_files_of_ended_saves_removed_data();
+    void only_files_of_ended_saves_removed();
+    void save_killed_mid_write_cleared_by_the_next_save();
 
 private:
     QString Path(const QString &name) const { return dir_->filePath(name); }
@@ -130,7 +130,7 @@ void Tst_Save_Leftovers::init()
 
 void Tst_Save_Leftovers::cleanup() { dir_.reset(); }
 
-void Tst_Save_Leftovers::onlyFilesOfEndedSavesRemoved_data()
+void Tst_Save_Leftovers::only_files_of_ended_saves_removed_data()
 {
     // In the name, "DEAD" stands for the id of a process that has ended, "LIVE" for one that runs.
     QTest::addColumn<QString>("name");
@@ -159,7 +159,7 @@ void Tst_Save_Leftovers::onlyFilesOfEndedSavesRemoved_data()
     QTest::newRow("script of the user") << "script.bas" << "file" << false << 0 << false;
 }
 
-void Tst_Save_Leftovers::onlyFilesOfEndedSavesRemoved()
+void Tst_Save_Leftovers::only_files_of_ended_saves_removed()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -205,7 +205,7 @@ void Tst_Save_Leftovers::onlyFilesOfEndedSavesRemoved()
     QCOMPARE(QFileInfo(target).size(), 6);
 }
 
-void Tst_Save_Leftovers::saveKilledMidWriteClearedByTheNextSave()
+void Tst_Save_Leftovers::save_killed_mid_write_cleared_by_the_next_save()
 {
     const QString big = Path(QStringLiteral("big.bas"));
     Child killed({}, Save_Big_Script, QFile::encodeName(big));

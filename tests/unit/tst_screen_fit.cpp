@@ -1,9 +1,11 @@
 // The main window on small and high-density screens: opened at its design size and centred, fitted
 // into a screen that is too small, with pictures drawn for 200 %, and a document area that scrolls.
-#include "shared/image_list.h"
+#include "main_window_fixture.h"
+
+#include "app/iml_toolbar_icons.h"
 #include "app/screen_fit.h"
 #include "documents/frm_document.h"
-#include "main_window_fixture.h"
+#include "shared/program_icon.h"
 
 #include <QGuiApplication>
 #include <QIcon>

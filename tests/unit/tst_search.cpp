@@ -7,7 +7,7 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
-#include "platform/real_parts.h"
+#include "platform/real_factories.h"
 #include "search/frm_search.h"
 #include "shared/mod_var.h"
 #include "shared/twips.h"

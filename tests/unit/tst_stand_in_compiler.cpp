@@ -61,15 +61,15 @@ class TestStandInCompiler : public QObject {
     Q_OBJECT
 
 private slots:
-    void reportsFirstError_data();
-    void reportsFirstError();
-    void replacesResultsOfEarlierRun();
-    void reportsUnreadableSource();
-    void demoWorkspaceScriptsCompileAsIntended_data();
-    void demoWorkspaceScriptsCompileAsIntended();
+    void reports_first_error_data();
+    void reports_first_error();
+    void replaces_results_of_earlier_run();
+    void reports_unreadable_source();
+    void demo_workspace_scripts_compile_as_intended_data();
+    void demo_workspace_scripts_compile_as_intended();
 };
 
-void TestStandInCompiler::reportsFirstError_data()
+void TestStandInCompiler::reports_first_error_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QByteArray>("expectedFirstLine");
@@ -248,7 +248,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "      z = 1\n") << QByteArray("3:If without End If");
 }
 
-void TestStandInCompiler::reportsFirstError()
+void TestStandInCompiler::reports_first_error()
 {
     QFETCH(QByteArray, script);
     QFETCH(QByteArray, expectedFirstLine);
@@ -267,7 +267,7 @@ void TestStandInCompiler::reportsFirstError()
 // The editor decides success from the log and the bin alone, so leftovers from
 // the previous compile must neither survive a failure nor pile up beside new
 // files spelt in another case.
-void TestStandInCompiler::replacesResultsOfEarlierRun()
+void TestStandInCompiler::replaces_results_of_earlier_run()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -287,7 +287,7 @@ void TestStandInCompiler::replacesResultsOfEarlierRun()
     QCOMPARE(entriesNamed(dir.path(), "script.bin").size(), 1);
 }
 
-void TestStandInCompiler::reportsUnreadableSource()
+void TestStandInCompiler::reports_unreadable_source()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -300,7 +300,7 @@ void TestStandInCompiler::reportsUnreadableSource()
     QCOMPARE(compileIn(dir.path(), {"SCRIPT.BAS", "SCRIPT.LOG"}), 2);
 }
 
-void TestStandInCompiler::demoWorkspaceScriptsCompileAsIntended_data()
+void TestStandInCompiler::demo_workspace_scripts_compile_as_intended_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QByteArray>("expectedFirstLine");
@@ -313,7 +313,7 @@ void TestStandInCompiler::demoWorkspaceScriptsCompileAsIntended_data()
                                  << QByteArray::number(includeLines + 11) + ":Next expected";
 }
 
-void TestStandInCompiler::demoWorkspaceScriptsCompileAsIntended()
+void TestStandInCompiler::demo_workspace_scripts_compile_as_intended()
 {
     QFETCH(QString, script);
     QFETCH(QByteArray, expectedFirstLine);

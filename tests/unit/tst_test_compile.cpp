@@ -5,7 +5,7 @@
 #include "test_files.h"
 
 #include "app/mdi_frm_main.h"
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
@@ -178,35 +178,35 @@ private slots:
     void init();
     void cleanup();
 
-    void noDocumentDoesNothing();
-    void missingCompilerOrIncludeWritesNothing_data();
-    void missingCompilerOrIncludeWritesNothing();
-    void workFilesByteExact_data();
-    void workFilesByteExact();
-    void namesMatchedWithoutRegardToCase();
-    void logLineSelectsAndShows_data();
-    void logLineSelectsAndShows();
-    void wrappedLinesCountAsScriptLines_data();
-    void wrappedLinesCountAsScriptLines();
-    void selectedLineScrolledIntoView_data();
-    void selectedLineScrolledIntoView();
-    void demoScriptReportedLineSelected();
-    void textReadableOnTheRunsPaperInADarkScheme();
-    void outcomesOfTheRun_data();
-    void outcomesOfTheRun();
-    void compilerThatCannotStart_data();
-    void compilerThatCannotStart();
-    void windowsCompilerRunsThroughWine_data();
-    void windowsCompilerRunsThroughWine();
-    void hangingCompilerStoppedByTheUser();
-    void stopEndsHelpersThatLeftTheSession_data();
-    void stopEndsHelpersThatLeftTheSession();
-    void helperOutlivingTheCompilerIsWaitedFor();
-    void noCommandStartsDuringTheWait();
-    void quickCompilerShowsNoWaitWindow();
-    void workFileFailuresAreReported_data();
-    void workFileFailuresAreReported();
-    void hugeLogReadToItsFirstLineOnly();
+    void no_document_does_nothing();
+    void missing_compiler_or_include_writes_nothing_data();
+    void missing_compiler_or_include_writes_nothing();
+    void work_files_byte_exact_data();
+    void work_files_byte_exact();
+    void names_matched_without_regard_to_case();
+    void log_line_selects_and_shows_data();
+    void log_line_selects_and_shows();
+    void wrapped_lines_count_as_script_lines_data();
+    void wrapped_lines_count_as_script_lines();
+    void selected_line_scrolled_into_view_data();
+    void selected_line_scrolled_into_view();
+    void demo_script_reported_line_selected();
+    void text_readable_on_the_runs_paper_in_aDark_scheme();
+    void outcomes_of_the_run_data();
+    void outcomes_of_the_run();
+    void compiler_that_cannot_start_data();
+    void compiler_that_cannot_start();
+    void windows_compiler_runs_through_wine_data();
+    void windows_compiler_runs_through_wine();
+    void hanging_compiler_stopped_by_the_user();
+    void stop_ends_helpers_that_left_the_session_data();
+    void stop_ends_helpers_that_left_the_session();
+    void helper_outliving_the_compiler_is_waited_for();
+    void no_command_starts_during_the_wait();
+    void quick_compiler_shows_no_wait_window();
+    void work_file_failures_are_reported_data();
+    void work_file_failures_are_reported();
+    void huge_log_read_to_its_first_line_only();
 
 private:
     Frm_Document *New_Script(const QByteArray &text);
@@ -255,7 +255,7 @@ Frm_Document *Tst_Test_Compile::Ready_Workspace(const QByteArray &text, const QB
     return New_Script(text);
 }
 
-void Tst_Test_Compile::noDocumentDoesNothing()
+void Tst_Test_Compile::no_document_does_nothing()
 {
     Write(QStringLiteral("VELK.INC"), "X\r\n");
     Compiler_Writing_Log("1:boom\r\n");
@@ -265,7 +265,7 @@ void Tst_Test_Compile::noDocumentDoesNothing()
     QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
-void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing_data()
+void Tst_Test_Compile::missing_compiler_or_include_writes_nothing_data()
 {
     QTest::addColumn<bool>("compiler");
     QTest::addColumn<bool>("compiler_is_directory");
@@ -277,7 +277,7 @@ void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing_data()
     QTest::newRow("neither") << false << false << false << "Unable to execute velk.exe!";
 }
 
-void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing()
+void Tst_Test_Compile::missing_compiler_or_include_writes_nothing()
 {
     QFETCH(bool, compiler);
     QFETCH(bool, compiler_is_directory);
@@ -302,7 +302,7 @@ void Tst_Test_Compile::missingCompilerOrIncludeWritesNothing()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
-void Tst_Test_Compile::workFilesByteExact_data()
+void Tst_Test_Compile::work_files_byte_exact_data()
 {
     QTest::addColumn<QByteArray>("include");
     QTest::addColumn<QByteArray>("text");
@@ -317,7 +317,7 @@ void Tst_Test_Compile::workFilesByteExact_data()
     QTest::newRow("script beyond ASCII") << QByteArray() << QByteArray("\xc3\xa4\xe2\x82\xac") << QByteArray("\xe4\x80\r\n");
 }
 
-void Tst_Test_Compile::workFilesByteExact()
+void Tst_Test_Compile::work_files_byte_exact()
 {
     QFETCH(QByteArray, include);
     QFETCH(QByteArray, text);
@@ -335,7 +335,7 @@ void Tst_Test_Compile::workFilesByteExact()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
-void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
+void Tst_Test_Compile::names_matched_without_regard_to_case()
 {
     Write(QStringLiteral("velk.inc"), "A\r\n");
     // Older and longer than what replaces them: nothing of them may remain.
@@ -355,7 +355,7 @@ void Tst_Test_Compile::namesMatchedWithoutRegardToCase()
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Missing End Sub"));
 }
 
-void Tst_Test_Compile::logLineSelectsAndShows_data()
+void Tst_Test_Compile::log_line_selects_and_shows_data()
 {
     QTest::addColumn<int>("include_lines");
     QTest::addColumn<QByteArray>("log");
@@ -383,7 +383,7 @@ void Tst_Test_Compile::logLineSelectsAndShows_data()
     QTest::newRow("Windows-1252 message") << 10 << QByteArray("12:\x80 f\xfcr\r\n") << 8 << 6 << "\u20ac f\u00fcr";
 }
 
-void Tst_Test_Compile::logLineSelectsAndShows()
+void Tst_Test_Compile::log_line_selects_and_shows()
 {
     QFETCH(int, include_lines);
     QFETCH(QByteArray, log);
@@ -422,7 +422,7 @@ QByteArray Script_Line(const QByteArray &text, int line)
 
 } // namespace
 
-void Tst_Test_Compile::wrappedLinesCountAsScriptLines_data()
+void Tst_Test_Compile::wrapped_lines_count_as_script_lines_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("include_lines");
@@ -452,7 +452,7 @@ void Tst_Test_Compile::wrappedLinesCountAsScriptLines_data()
         << QByteArray("a\nb\rc\r\nd") << 0 << QByteArray("3:x\r\n") << 0 << 4 << 1;
 }
 
-void Tst_Test_Compile::wrappedLinesCountAsScriptLines()
+void Tst_Test_Compile::wrapped_lines_count_as_script_lines()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, include_lines);
@@ -477,7 +477,7 @@ void Tst_Test_Compile::wrappedLinesCountAsScriptLines()
     QVERIFY(!document->SelText().contains('\r'));
 }
 
-void Tst_Test_Compile::selectedLineScrolledIntoView_data()
+void Tst_Test_Compile::selected_line_scrolled_into_view_data()
 {
     QTest::addColumn<int>("line_count");
     QTest::addColumn<int>("target");
@@ -486,7 +486,7 @@ void Tst_Test_Compile::selectedLineScrolledIntoView_data()
     QTest::newRow("back at the top") << 3000 << 1;
 }
 
-void Tst_Test_Compile::selectedLineScrolledIntoView()
+void Tst_Test_Compile::selected_line_scrolled_into_view()
 {
     // Right after loading, before the editor has wrapped the lines it does not show.
     QFETCH(int, line_count);
@@ -528,7 +528,7 @@ void Tst_Test_Compile::selectedLineScrolledIntoView()
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
 
-void Tst_Test_Compile::demoScriptReportedLineSelected()
+void Tst_Test_Compile::demo_script_reported_line_selected()
 {
     // The demo workspace as a new user meets it: the stand-in compiler, the demo include file and
     // broken_door.bas in a window of the designed size, where most of its lines wrap.
@@ -550,7 +550,7 @@ void Tst_Test_Compile::demoScriptReportedLineSelected()
     QCOMPARE(document->SelText(), Script_Line(text, 10));
 }
 
-void Tst_Test_Compile::textReadableOnTheRunsPaperInADarkScheme()
+void Tst_Test_Compile::text_readable_on_the_runs_paper_in_aDark_scheme()
 {
     const QPalette scheme = QApplication::palette();
     QPalette dark = scheme;
@@ -588,7 +588,7 @@ void Tst_Test_Compile::textReadableOnTheRunsPaperInADarkScheme()
     QVERIFY2(after.text_pixels > 100, qPrintable(Describe(after)));
 }
 
-void Tst_Test_Compile::outcomesOfTheRun_data()
+void Tst_Test_Compile::outcomes_of_the_run_data()
 {
     QTest::addColumn<QByteArray>("compiler");
     QTest::addColumn<QByteArray>("stale_log");
@@ -614,7 +614,7 @@ void Tst_Test_Compile::outcomesOfTheRun_data()
         << Box_Icon::None;
 }
 
-void Tst_Test_Compile::outcomesOfTheRun()
+void Tst_Test_Compile::outcomes_of_the_run()
 {
     QFETCH(QByteArray, compiler);
     QFETCH(QByteArray, stale_log);
@@ -641,7 +641,7 @@ void Tst_Test_Compile::outcomesOfTheRun()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
-void Tst_Test_Compile::compilerThatCannotStart_data()
+void Tst_Test_Compile::compiler_that_cannot_start_data()
 {
     QTest::addColumn<QByteArray>("compiler");
     QTest::newRow("neither script nor program") << QByteArray("echo this is no program\n");
@@ -649,7 +649,7 @@ void Tst_Test_Compile::compilerThatCannotStart_data()
     QTest::newRow("empty file") << QByteArray();
 }
 
-void Tst_Test_Compile::compilerThatCannotStart()
+void Tst_Test_Compile::compiler_that_cannot_start()
 {
     QFETCH(QByteArray, compiler);
     QTemporaryDir no_wine;
@@ -666,7 +666,7 @@ void Tst_Test_Compile::compilerThatCannotStart()
     QCOMPARE(document->BackColor(), kWhite);
 }
 
-void Tst_Test_Compile::windowsCompilerRunsThroughWine_data()
+void Tst_Test_Compile::windows_compiler_runs_through_wine_data()
 {
     QTest::addColumn<QByteArray>("user_setting");
     QTest::addColumn<QByteArray>("seen");
@@ -676,7 +676,7 @@ void Tst_Test_Compile::windowsCompilerRunsThroughWine_data()
     QTest::newRow("WINEDEBUG set empty by the user") << QByteArray("") << QByteArray("");
 }
 
-void Tst_Test_Compile::windowsCompilerRunsThroughWine()
+void Tst_Test_Compile::windows_compiler_runs_through_wine()
 {
     QFETCH(QByteArray, user_setting);
     QFETCH(QByteArray, seen);
@@ -708,7 +708,7 @@ void Tst_Test_Compile::windowsCompilerRunsThroughWine()
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("through wine"));
 }
 
-void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
+void Tst_Test_Compile::hanging_compiler_stopped_by_the_user()
 {
     // The compiler starts a helper of its own and never ends; Stop must end both.
     Fake_Compiler("sleep 600 &\necho $! > helper.pid\nwait");
@@ -767,7 +767,7 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
     QTRY_VERIFY(Process_Gone(helper));
 }
 
-void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession_data()
+void Tst_Test_Compile::stop_ends_helpers_that_left_the_session_data()
 {
     // Each compiler starts a helper in a session of its own, writes its id to helper.pid, and
     // never ends.
@@ -778,7 +778,7 @@ void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession_data()
         << QByteArray("setsid sh -c 'sleep 600 & echo $! > helper.pid' &\nwait\nsleep 600");
 }
 
-void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession()
+void Tst_Test_Compile::stop_ends_helpers_that_left_the_session()
 {
     QFETCH(QByteArray, compiler);
     Fake_Compiler(compiler);
@@ -808,7 +808,7 @@ void Tst_Test_Compile::stopEndsHelpersThatLeftTheSession()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
+void Tst_Test_Compile::helper_outliving_the_compiler_is_waited_for()
 {
     // The compiler ends at once and leaves a helper behind that ends a little later.
     Fake_Compiler("setsid sh -c 'echo $$ > helper.pid; exec sleep 2' &\n"
@@ -830,7 +830,7 @@ void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
 }
 
-void Tst_Test_Compile::noCommandStartsDuringTheWait()
+void Tst_Test_Compile::no_command_starts_during_the_wait()
 {
     // Input is swallowed during the wait, but a screen reader's "press", a queued shortcut or a
     // timer reaches an action without any input event: none of them may start a command. Every
@@ -908,7 +908,7 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     QCOMPARE(Mod_Var::Script_Count, scripts_before + 1);
 }
 
-void Tst_Test_Compile::quickCompilerShowsNoWaitWindow()
+void Tst_Test_Compile::quick_compiler_shows_no_wait_window()
 {
     // A compiler that takes a moment, well under the second after which the wait window comes.
     Fake_Compiler("sleep 0.1\nprintf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
@@ -922,7 +922,7 @@ void Tst_Test_Compile::quickCompilerShowsNoWaitWindow()
     QCOMPARE(shown.shows, 0);
 }
 
-void Tst_Test_Compile::workFileFailuresAreReported_data()
+void Tst_Test_Compile::work_file_failures_are_reported_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QByteArray>("text");
@@ -935,7 +935,7 @@ void Tst_Test_Compile::workFileFailuresAreReported_data()
         << "The script holds a character that the Windows-1252 code page cannot hold";
 }
 
-void Tst_Test_Compile::workFileFailuresAreReported()
+void Tst_Test_Compile::work_file_failures_are_reported()
 {
     QFETCH(QString, obstacle);
     QFETCH(QByteArray, text);
@@ -970,7 +970,7 @@ void Tst_Test_Compile::workFileFailuresAreReported()
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("should not run"));
 }
 
-void Tst_Test_Compile::hugeLogReadToItsFirstLineOnly()
+void Tst_Test_Compile::huge_log_read_to_its_first_line_only()
 {
     // Sixteen gigabytes that cost no disk space; reading them whole would never end well.
     Fake_Compiler("printf '3:big log\\r\\nmore\\r\\n' > \"$4\"\ntruncate -s 16G \"$4\"");

@@ -49,10 +49,10 @@ class Tst_Windows_Command_Line : public QObject {
 private slots:
     void init();
     void cleanup();
-    void splitWords_data();
-    void splitWords();
-    void argumentVector_data();
-    void argumentVector();
+    void split_words_data();
+    void split_words();
+    void argument_vector_data();
+    void argument_vector();
 
 private:
     std::unique_ptr<QTemporaryDir> cwd_;
@@ -79,7 +79,7 @@ void Tst_Windows_Command_Line::cleanup()
     path_.reset();
 }
 
-void Tst_Windows_Command_Line::splitWords_data()
+void Tst_Windows_Command_Line::split_words_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("words");
@@ -89,14 +89,14 @@ void Tst_Windows_Command_Line::splitWords_data()
     QTest::newRow("nothing") << "   " << QStringList{};
 }
 
-void Tst_Windows_Command_Line::splitWords()
+void Tst_Windows_Command_Line::split_words()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, words);
     QCOMPARE(Split_Command_Line(line), words);
 }
 
-void Tst_Windows_Command_Line::argumentVector_data()
+void Tst_Windows_Command_Line::argument_vector_data()
 {
     QTest::addColumn<QStringList>("cwd_entries");
     QTest::addColumn<QStringList>("path_entries");
@@ -141,7 +141,7 @@ void Tst_Windows_Command_Line::argumentVector_data()
     QTest::newRow("empty command line") << QStringList{} << QStringList{} << "" << QStringList{};
 }
 
-void Tst_Windows_Command_Line::argumentVector()
+void Tst_Windows_Command_Line::argument_vector()
 {
     QFETCH(QStringList, cwd_entries);
     QFETCH(QStringList, path_entries);

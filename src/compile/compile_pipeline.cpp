@@ -1,4 +1,4 @@
-#include "compile/test_compile.h"
+#include "compile/compile_pipeline.h"
 
 #include "compile/file_exists.h"
 #include "compile/log_line.h"

@@ -15,6 +15,3 @@ QPixmap Picture(const QString &key);
 QIcon Icon(const QString &key);
 
 } // namespace imlToolbarIcons
-
-// The program's icon with its 32 x 32 and 16 x 16 pictures, and a 64 x 64 one for screens at 200 %.
-QIcon Program_Icon();

@@ -1,8 +1,8 @@
-#include "shared/image_list.h"
+#include "app/iml_toolbar_icons.h"
 
-#include <QBitmap>
+#include "shared/program_icon.h"
+
 #include <QIcon>
-#include <QImage>
 #include <QStringList>
 
 #include <iterator>
@@ -18,7 +18,7 @@ namespace {
 
 // The pictures are XPM files, which are C arrays: compiled in, they become pixmaps directly,
 // without a resource lookup and an image reader that first probes each file's format. Start-up
-// reads seventeen of them.
+// reads fourteen of them here.
 #include "icons/copy.xpm"
 #include "icons/copy_2x.xpm"
 #include "icons/cut.xpm"
@@ -33,9 +33,6 @@ namespace {
 #include "icons/print_2x.xpm"
 #include "icons/save.xpm"
 #include "icons/save_2x.xpm"
-#include "icons/velk_16.xpm"
-#include "icons/velk_32.xpm"
-#include "icons/velk_64.xpm"
 
 struct Drawing {
     const char *key;
@@ -59,14 +56,6 @@ const Drawing *Find(const QString &key)
     return nullptr;
 }
 
-QPixmap Load_Transparent(const char *const *xpm)
-{
-    QPixmap picture = QPixmap::fromImage(QImage(xpm));
-    if (!picture.isNull())
-        picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0)));
-    return picture;
-}
-
 } // namespace
 
 namespace imlToolbarIcons {
@@ -85,7 +74,7 @@ QPixmap Picture(const QString &key)
 {
     Init_Velk_Resources();
     const Drawing *drawing = Find(key);
-    return drawing ? Load_Transparent(drawing->picture) : QPixmap();
+    return drawing ? Transparent_Picture(drawing->picture) : QPixmap();
 }
 
 QIcon Icon(const QString &key)
@@ -95,18 +84,9 @@ QIcon Icon(const QString &key)
         return {};
     // Both sizes, so that a screen at 200 % shows the drawn double-size picture, not a blur.
     QIcon icon;
-    icon.addPixmap(Load_Transparent(drawing->picture));
-    icon.addPixmap(Load_Transparent(drawing->double_size));
+    icon.addPixmap(Transparent_Picture(drawing->picture));
+    icon.addPixmap(Transparent_Picture(drawing->double_size));
     return icon;
 }
 
 } // namespace imlToolbarIcons
-
-QIcon Program_Icon()
-{
-    QIcon icon;
-    icon.addPixmap(Load_Transparent(velk_64_xpm));
-    icon.addPixmap(Load_Transparent(velk_32_xpm));
-    icon.addPixmap(Load_Transparent(velk_16_xpm));
-    return icon;
-}
