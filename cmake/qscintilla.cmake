@@ -4,26 +4,48 @@
 # wrapped; lines are wrapped apart from the layout cache, and position lookups start where the
 # last one ended. Without the patch, wrapping a 20 MB script shapes every line and keeps the
 # program busy for seconds after opening it, and freezes a Ctrl+End for as long.
-# -DVELK_PATCHED_QSCINTILLA=OFF links the installed library instead.
+# scripts/fetch-qscintilla-source gets that source into build/deps/ the first time the build is
+# configured. Where it cannot be had (another release, an archive that has moved on, no network),
+# or with -DVELK_PATCHED_QSCINTILLA=OFF, the installed library is linked instead.
 option(VELK_PATCHED_QSCINTILLA "Build QScintilla from source with the fixed-pitch measuring patch" ON)
 
-if(NOT VELK_PATCHED_QSCINTILLA)
+# The source we build: Debian's package of this version, whose upstream archive has this SHA-256.
+set(VELK_QSCINTILLA_DEBIAN_VERSION 2.13.3+dfsg-3)
+set(VELK_QSCINTILLA_SHA256 ac0ad6e9fe452b56d8b6fd887a685edde4494b76ce40535a13073bcd45befdf1)
+
+string(REGEX REPLACE "-[^-]*$" "" velk_qscintilla_upstream_version ${VELK_QSCINTILLA_DEBIAN_VERSION})
+set(VELK_QSCINTILLA_SOURCE
+  ${CMAKE_SOURCE_DIR}/build/deps/qscintilla2_${velk_qscintilla_upstream_version}.orig.tar.gz
+  CACHE FILEPATH "Debian's source archive of QScintilla ${velk_qscintilla_upstream_version}")
+set(velk_qscintilla_patched ${VELK_PATCHED_QSCINTILLA})
+if(velk_qscintilla_patched AND NOT EXISTS ${VELK_QSCINTILLA_SOURCE})
+  execute_process(
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-qscintilla-source ${VELK_QSCINTILLA_DEBIAN_VERSION}
+      ${VELK_QSCINTILLA_SHA256} ${VELK_QSCINTILLA_SOURCE}
+    RESULT_VARIABLE velk_fetch_result ERROR_VARIABLE velk_fetch_error OUTPUT_QUIET)
+  if(NOT velk_fetch_result EQUAL 0)
+    string(STRIP "${velk_fetch_error}" velk_fetch_error)
+    string(REGEX REPLACE ".*\n" "" velk_fetch_error "${velk_fetch_error}")
+    message(NOTICE "QScintilla ${VELK_QSCINTILLA_DEBIAN_VERSION} not fetched (${velk_fetch_error}): "
+      "building against the installed QScintilla without our patch, so large scripts wrap more slowly")
+    set(velk_qscintilla_patched OFF)
+  endif()
+endif()
+
+if(NOT velk_qscintilla_patched)
   find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
     PATHS /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6 ${Qt6Widgets_INCLUDE_DIRS})
-  find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+  find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
+  if(NOT QSCINTILLA_INCLUDE_DIR OR NOT QSCINTILLA_LIBRARY)
+    message(FATAL_ERROR "QScintilla for Qt 6 is not installed: run scripts/install-deps "
+      "(Debian's libqscintilla2-qt6-dev)")
+  endif()
   add_library(velk_qscintilla INTERFACE)
   target_include_directories(velk_qscintilla INTERFACE ${QSCINTILLA_INCLUDE_DIR})
   target_link_libraries(velk_qscintilla INTERFACE ${QSCINTILLA_LIBRARY})
   return()
 endif()
 
-find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
-# scripts/fetch-qscintilla-source (run by scripts/install-deps) puts Debian's source there.
-set(VELK_QSCINTILLA_SOURCE ${CMAKE_SOURCE_DIR}/build/deps/qscintilla2_2.13.3+dfsg.orig.tar.gz
-  CACHE FILEPATH "Debian's source archive of QScintilla 2.13.3")
-if(NOT EXISTS ${VELK_QSCINTILLA_SOURCE})
-  message(FATAL_ERROR "${VELK_QSCINTILLA_SOURCE} is missing: run scripts/install-deps")
-endif()
 # The patched source goes to a folder named after the patch, so that a changed patch is applied
 # to a fresh copy of the source rather than over the old one.
 set(velk_qscintilla_patch ${CMAKE_CURRENT_LIST_DIR}/qscintilla-fixed-pitch-widths.patch)
@@ -33,7 +55,7 @@ string(SUBSTRING ${velk_qscintilla_patch_hash} 0 12 velk_qscintilla_patch_hash)
 include(FetchContent)
 FetchContent_Declare(qscintilla_source
   URL file://${VELK_QSCINTILLA_SOURCE}
-  URL_HASH SHA256=ac0ad6e9fe452b56d8b6fd887a685edde4494b76ce40535a13073bcd45befdf1
+  URL_HASH SHA256=${VELK_QSCINTILLA_SHA256}
   SOURCE_DIR ${CMAKE_BINARY_DIR}/_deps/qscintilla-${velk_qscintilla_patch_hash}
   PATCH_COMMAND patch -p1 -i ${velk_qscintilla_patch}
   DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
@@ -43,16 +65,35 @@ if(NOT qscintilla_source_POPULATED)
 endif()
 
 set(qsci ${qscintilla_source_SOURCE_DIR})
-file(GLOB QSCINTILLA_SOURCES
-  ${qsci}/src/*.cpp ${qsci}/src/*.h ${qsci}/src/Qsci/*.h
-  ${qsci}/scintilla/src/*.cpp ${qsci}/scintilla/lexlib/*.cpp ${qsci}/scintilla/lexers/*.cpp)
-list(FILTER QSCINTILLA_SOURCES EXCLUDE REGEX "MacPasteboardMime")
+# The editor widget and the Scintilla core, without the library's lexers, lexer classes, printer,
+# macros and API files, none of which the program uses: compiled without SCI_LEXER, Scintilla
+# styles text through its container, as it does for a widget that has no lexer set.
+set(QSCINTILLA_SOURCES)
+foreach(file InputMethod.cpp ListBoxQt.cpp ListBoxQt.h PlatQt.cpp SciAccessibility.cpp
+    SciAccessibility.h SciClasses.cpp SciClasses.h ScintillaQt.cpp ScintillaQt.h
+    qsciabstractapis.cpp qscicommand.cpp qscicommandset.cpp qscidocument.cpp qscilexer.cpp
+    qsciscintilla.cpp qsciscintillabase.cpp qscistyle.cpp qscistyledtext.cpp
+    Qsci/qsciabstractapis.h Qsci/qscicommand.h Qsci/qscicommandset.h Qsci/qscidocument.h
+    Qsci/qscilexer.h Qsci/qsciscintilla.h Qsci/qsciscintillabase.h Qsci/qscistyle.h
+    Qsci/qscistyledtext.h)
+  list(APPEND QSCINTILLA_SOURCES ${qsci}/src/${file})
+endforeach()
+foreach(file AutoComplete CallTip CaseConvert CaseFolder CellBuffer CharClassify
+    ContractionState Decoration Document EditModel EditView Editor Indicator KeyMap
+    LineMarker MarginView PerLine PositionCache RESearch RunStyles ScintillaBase Selection Style
+    UniConversion ViewStyle XPM)
+  list(APPEND QSCINTILLA_SOURCES ${qsci}/scintilla/src/${file}.cpp)
+endforeach()
+list(APPEND QSCINTILLA_SOURCES ${qsci}/scintilla/lexlib/CharacterCategory.cpp
+  ${qsci}/scintilla/lexlib/CharacterSet.cpp ${CMAKE_CURRENT_LIST_DIR}/qscintilla-without-lexers.cpp)
 add_library(velk_qscintilla STATIC ${QSCINTILLA_SOURCES})
-target_compile_definitions(velk_qscintilla PRIVATE SCINTILLA_QT SCI_LEXER INCLUDE_DEPRECATED_FEATURES)
+target_compile_definitions(velk_qscintilla PRIVATE SCINTILLA_QT INCLUDE_DEPRECATED_FEATURES)
+# Tests of what our patch changes know by this whether the widget has it.
+target_compile_definitions(velk_qscintilla INTERFACE VELK_PATCHED_QSCINTILLA)
 target_include_directories(velk_qscintilla
   PRIVATE ${qsci}/src ${qsci}/scintilla/include ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
 # Our code includes <Qsci/...>: these headers, before any installed copy of them.
 target_include_directories(velk_qscintilla BEFORE INTERFACE ${qsci}/src)
 # Optimised in debug builds too (sanitizers included): the tests open scripts of many megabytes.
 target_compile_options(velk_qscintilla PRIVATE -w $<$<CONFIG:Debug>:-O1>)
-target_link_libraries(velk_qscintilla PUBLIC Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(velk_qscintilla PUBLIC Qt6::Widgets)

@@ -1,13 +1,13 @@
-' A locked door that opens for players carrying the rusty key.
-' It does not compile yet: try "Test compile" to find the mistake.
-Sub OnDoorOpen(Player, Door)
+' The stairs down to the cellar of the inn (map 2, at 10, 4) are open to players with the rusty key.
+' It does not compile yet: press F5 (Compile, Test Compile) to find the mistake.
+Sub Warptile2_10_4(Index, TargetMap, TargetX, TargetY)
     Dim Slot
     For Slot = 1 To INVENTORY_SLOTS
-        If GetInventoryItem(Player, Slot) = ITEM_RUSTY_KEY Then
-            OpenDoor Door
-            SendMessage Player, "The rusty key turns with a creak.", COLOR_GOLD
+        If GetInventoryItem(Index, Slot) = ITEM_RUSTY_KEY Then
+            SendMessage Index, "The rusty key turns in the cellar door with a creak.", COLOR_GOLD
+            WarpPlayer Index, TargetMap, TargetX, TargetY
             Exit Sub
         End If
     End If
-    SendMessage Player, "The door is locked.", COLOR_RED
+    SendMessage Index, "The cellar door is locked.", COLOR_RED
 End Sub

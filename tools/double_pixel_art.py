@@ -9,7 +9,8 @@ picture's own 16 colours, with light grey C0C0C0 still the transparent one.
 Run from the repository's folder after changing a picture:
     tools/double_pixel_art.py
 It writes resources/icons/<name>_2x.xpm for each toolbar picture, resources/icons/velk_64.xpm,
-and the PNG icons for the desktop's icon theme under resources/desktop/icons/.
+and the PNG icons for the desktop's icon theme under resources/desktop/icons/. The theme's 48 px
+icon is the doubled 32 px drawing with one line in four left out (see three_quarters).
 """
 
 import re
@@ -59,6 +60,24 @@ def scale2x(pixels):
     return out
 
 
+def three_quarters(pixels):
+    """Leaves out one row in every four, and one column, to make 48 px of a 64 px picture.
+
+    In each band of four the line left out is one that repeats its neighbour, so that a fill
+    shrinks rather than an outline or a diagonal step; among those, the one with the least black.
+    """
+    def kept(lines):
+        def cost(i):
+            repeats = (i > 0 and lines[i] == lines[i - 1]) or (i + 1 < len(lines) and lines[i] == lines[i + 1])
+            return (not repeats, lines[i].count("#000000"))
+        left_out = {min(range(band, band + 4), key=cost) for band in range(0, len(lines), 4)}
+        return [i for i in range(len(lines)) if i not in left_out]
+
+    rows = kept([tuple(row) for row in pixels])
+    columns = kept([tuple(row[x] for row in pixels) for x in range(len(pixels[0]))])
+    return [[pixels[y][x] for x in columns] for y in rows]
+
+
 def write_xpm(path, pixels):
     colours = sorted({c for row in pixels for c in row}, key=lambda c: (c != TRANSPARENT, c))
     symbols = ".abcdefghijklmnopqrstuvwxyz"
@@ -93,7 +112,8 @@ def main():
         write_xpm(ICONS / f"{name}_2x.xpm", scale2x(read_xpm(ICONS / f"{name}.xpm")))
     small, large = read_xpm(ICONS / "velk_16.xpm"), read_xpm(ICONS / "velk_32.xpm")
     write_xpm(ICONS / "velk_64.xpm", scale2x(large))
-    sizes = {16: small, 32: large, 64: scale2x(large), 256: scale2x(scale2x(scale2x(large)))}
+    sizes = {16: small, 32: large, 48: three_quarters(scale2x(large)), 64: scale2x(large),
+             256: scale2x(scale2x(scale2x(large)))}
     for size, pixels in sizes.items():
         write_png(THEME / f"{size}x{size}" / "velk-ide.png", pixels)
     return 0

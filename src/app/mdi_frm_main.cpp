@@ -124,7 +124,9 @@ void Mdi_Frm_Main::Load()
     mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_area_);
-    documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog);
+    documents_ = std::make_unique<Open_Documents>(*mdi_area_, Com_Dialog, [this](Frm_Document &document) {
+        return Close_Request(document, &Com_Dialog);
+    });
 
     Create_Menus();
     Create_Toolbar();
@@ -168,9 +170,16 @@ void Mdi_Frm_Main::Create_Menus()
 
     const auto on_click = [this](const char *name, std::function<void()> command) {
         // While the compiler runs no command starts, by whatever route its entry was pressed.
-        connect(Menu_Entry(QString::fromLatin1(name)), &QAction::triggered, this, [command = std::move(command)] {
-            if (!Program_Busy())
+        QAction *entry = Menu_Entry(QString::fromLatin1(name));
+        connect(entry, &QAction::triggered, this, [entry, command = std::move(command)] {
+            if (!Program_Busy()) {
                 command();
+                return;
+            }
+            // A checked entry has flipped its mark before it tells; the command that did not run
+            // leaves the mark as it was.
+            if (entry->isCheckable())
+                entry->setChecked(!entry->isChecked());
         });
     };
     Open_Documents &documents = *documents_;

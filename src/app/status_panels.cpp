@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QWindow>
 
 QString Date_Text(const QDate &date, const QLocale &locale)
 {
@@ -38,15 +37,17 @@ Status_Bar::Status_Bar(QWidget *parent)
         panels_[i] = panel;
     }
     Refresh_Key_States();
-    // The lock keys can change while another program has the keyboard; look again now and then.
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, &Status_Bar::Refresh_Key_States);
-    poll->start(250);
+    // The lock keys can change while another program has the keyboard; the desktop says when,
+    // so the bar never has to look on its own. Read once the event that told has been handled.
+    platform::Sys().keys->Watch([this] {
+        QMetaObject::invokeMethod(this, &Status_Bar::Refresh_Key_States, Qt::QueuedConnection);
+    });
     qApp->installEventFilter(this);
 }
 
 Status_Bar::~Status_Bar()
 {
+    platform::Sys().keys->Watch({});
     qApp->removeEventFilter(this);
 }
 

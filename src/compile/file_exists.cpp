@@ -2,7 +2,7 @@
 
 #include "compile/work_file_name.h"
 
-bool File_Exists(const QString &name)
+bool File_Exists(const Work_Folder &folder, const QString &name)
 {
-    return Find_Work_File(name).has_value();
+    return Find_Work_File(folder, name).has_value();
 }

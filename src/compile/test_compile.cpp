@@ -4,7 +4,10 @@
 #include "compile/log_line.h"
 #include "compile/script_source.h"
 #include "compile/wait_for_process.h"
+#include "compile/windows_command_line.h"
+#include "compile/wine.h"
 #include "compile/work_file_io.h"
+#include "compile/work_file_name.h"
 #include "documents/frm_document.h"
 #include "documents/open_documents.h"
 #include "platform/failure_report.h"
@@ -57,20 +60,24 @@ void Report_Log_Line(QPointer<Frm_Document> document, QByteArrayView log_line, q
 // From the existence checks to the compiler's verdict. Returning ends the run.
 void Run_Compiler(QPointer<Frm_Document> document)
 {
-    if (!File_Exists(QStringLiteral("VELK.EXE"))) {
+    // One look at the folder before the compiler runs, and one after it, when its outputs are there.
+    const Work_Folder before = List_Work_Folder();
+    if (!File_Exists(before, QStringLiteral("VELK.EXE"))) {
         Show_Message(QStringLiteral("Unable to execute velk.exe!"), platform::Box_Icon::Exclamation);
         return;
     }
-    if (!File_Exists(QStringLiteral("VELK.INC"))) {
+    if (!File_Exists(before, QStringLiteral("VELK.INC"))) {
         Show_Message(QStringLiteral("File 'velk.inc' not found!"), platform::Box_Icon::Exclamation);
         return;
     }
 
-    const Script_Source source = Make_Script_Source(Read_Work_File(QStringLiteral("velk.inc")), document->Text_View());
-    Write_Work_File(QStringLiteral("script.bas"), source.Pieces());
-    Write_Work_File(QStringLiteral("COMPILE.BAT"), kBatchLine);
+    const Script_Source source = Make_Script_Source(Read_Work_File(before, QStringLiteral("velk.inc")), document->Text_View());
+    Write_Work_File(before, QStringLiteral("script.bas"), source.Pieces());
+    Write_Work_File(before, QStringLiteral("COMPILE.BAT"), kBatchLine);
 
-    const qint32 process_id = platform::Sys().processes->Start(QStringLiteral("COMPILE.BAT"));
+    // Run as a Windows command interpreter would run the batch: one process for its line.
+    const std::optional<QStringList> arguments = Argument_Vector(QStringLiteral("COMPILE.BAT"));
+    const qint32 process_id = arguments ? platform::Sys().processes->Start(*arguments, Compiler_Environment()) : 0;
     if (process_id == 0) {
         Show_Message(QStringLiteral("Unable to execute velk.exe!"), platform::Box_Icon::Exclamation);
         return;
@@ -79,16 +86,17 @@ void Run_Compiler(QPointer<Frm_Document> document)
     if (!Wait_For_Process(process_id, document ? document->window() : nullptr))
         return;
 
-    if (!File_Exists(QStringLiteral("SCRIPT.LOG"))) {
+    const Work_Folder after = List_Work_Folder();
+    if (!File_Exists(after, QStringLiteral("SCRIPT.LOG"))) {
         Show_Message(QStringLiteral("Error: script.log not found!"), platform::Box_Icon::Exclamation);
         return;
     }
-    const QByteArray log_line = Read_First_Line(QStringLiteral("SCRIPT.LOG"), kLongestLogLine);
+    const QByteArray log_line = Read_First_Line(after, QStringLiteral("SCRIPT.LOG"), kLongestLogLine);
     if (!log_line.isEmpty()) {
         Report_Log_Line(document, log_line, source.include_line_count);
         return;
     }
-    if (!File_Exists(QStringLiteral("SCRIPT.BIN")))
+    if (!File_Exists(after, QStringLiteral("SCRIPT.BIN")))
         Show_Message(QStringLiteral("An unknown error occurred when assembling script!"), platform::Box_Icon::None);
 }
 

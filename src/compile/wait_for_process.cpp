@@ -5,44 +5,61 @@
 #include "platform/platform.h"
 #include "shared/program_busy.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-// Windows are painted at least this often while the wait goes on; the end of the process
-// itself is noticed at once.
-constexpr int kPaintSliceMs = 15;
-constexpr qint64 kWaitWindowDelayMs = 1000;
+constexpr int kWaitWindowDelayMs = 1000;
+// Only a system that keeps no process descriptors is asked this often whether the compiler ended.
+constexpr int kNoDescriptorCheckMs = 100;
 
 } // namespace
 
 bool Wait_For_Process(qint32 process_id, QWidget *owner)
 {
     platform::Processes &processes = *platform::Sys().processes;
-    if (processes.Has_Ended(process_id, 0))
+    if (processes.Has_Ended(process_id))
         return true;
 
     Blocked_Input blocked_input;
     const Busy_Scope busy;
-    std::unique_ptr<Frm_Wait> wait_window;
     bool stopped = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!processes.Has_Ended(process_id, kPaintSliceMs)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (stopped) {
-            processes.Stop(process_id);
-            return false;
+    {
+        // The program sleeps until the process ends or the user stops it; meanwhile the event
+        // loop goes on painting its windows, and Blocked_Input keeps their input away.
+        QEventLoop loop;
+        std::unique_ptr<QSocketNotifier> end_notifier;
+        QTimer end_check;
+        if (const int descriptor = processes.End_Descriptor(process_id); descriptor >= 0) {
+            end_notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+            QObject::connect(end_notifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        } else {
+            QObject::connect(&end_check, &QTimer::timeout, &loop, [&] {
+                if (processes.Has_Ended(process_id))
+                    loop.quit();
+            });
+            end_check.start(kNoDescriptorCheckMs);
         }
-        if (!wait_window && waited.elapsed() >= kWaitWindowDelayMs) {
+        std::unique_ptr<Frm_Wait> wait_window;
+        QTimer::singleShot(kWaitWindowDelayMs, &loop, [&] {
             wait_window = std::make_unique<Frm_Wait>(owner);
             blocked_input.Let_Through(wait_window.get());
-            QObject::connect(wait_window.get(), &QDialog::rejected, [&stopped] { stopped = true; });
+            QObject::connect(wait_window.get(), &QDialog::rejected, &loop, [&] {
+                stopped = true;
+                loop.quit();
+            });
             wait_window->show();
-        }
+        });
+        loop.exec();
     }
+    if (stopped) {
+        processes.Stop(process_id);
+        return false;
+    }
+    processes.Has_Ended(process_id);
     return true;
 }

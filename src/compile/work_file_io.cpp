@@ -15,9 +15,9 @@ void Open(QFile &file, QIODevice::OpenMode mode)
 
 } // namespace
 
-QByteArray Read_Work_File(const QString &name)
+QByteArray Read_Work_File(const Work_Folder &folder, const QString &name)
 {
-    QFile file(Work_File_Name(name));
+    QFile file(Work_File_Name(folder, name));
     Open(file, QIODevice::ReadOnly);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -25,16 +25,16 @@ QByteArray Read_Work_File(const QString &name)
     return bytes;
 }
 
-void Write_Work_File(const QString &name, QByteArrayView bytes)
+void Write_Work_File(const Work_Folder &folder, const QString &name, QByteArrayView bytes)
 {
-    Write_Work_File(name, QList<QByteArrayView>{bytes});
+    Write_Work_File(folder, name, QList<QByteArrayView>{bytes});
 }
 
-void Write_Work_File(const QString &name, const QList<QByteArrayView> &pieces)
+void Write_Work_File(const Work_Folder &folder, const QString &name, const QList<QByteArrayView> &pieces)
 {
     // Overwritten in place and then cut to size rather than emptied first: the file system
     // then has no reason to push the old content to disk before the new one is written.
-    QFile file(Work_File_Name(name));
+    QFile file(Work_File_Name(folder, name));
     if (!file.open(QIODevice::ReadWrite))
         Open(file, QIODevice::WriteOnly | QIODevice::Truncate);
     qint64 size = 0;
@@ -50,10 +50,10 @@ void Write_Work_File(const QString &name, const QList<QByteArrayView> &pieces)
         throw Failure(file.errorString());
 }
 
-QByteArray Read_First_Line(const QString &name, qsizetype max_length)
+QByteArray Read_First_Line(const Work_Folder &folder, const QString &name, qsizetype max_length)
 {
     constexpr qsizetype kChunk = 64 * 1024;
-    QFile file(Work_File_Name(name));
+    QFile file(Work_File_Name(folder, name));
     Open(file, QIODevice::ReadOnly);
     QByteArray line;
     while (line.size() < max_length) {

@@ -4,13 +4,18 @@
 
 #include <QDir>
 
-std::optional<QString> Find_Work_File(const QString &name)
+Work_Folder List_Work_Folder()
 {
     // Only ordinary files count: no directories, no hidden files, no devices or broken links.
-    return Match_Name(QDir::current().entryList(QDir::Files, QDir::Name), name);
+    return {QDir::current().entryList(QDir::Files, QDir::Name)};
 }
 
-QString Work_File_Name(const QString &name)
+std::optional<QString> Find_Work_File(const Work_Folder &folder, const QString &name)
 {
-    return Find_Work_File(name).value_or(name);
+    return Match_Name(folder.entries, name);
+}
+
+QString Work_File_Name(const Work_Folder &folder, const QString &name)
+{
+    return Find_Work_File(folder, name).value_or(name);
 }

@@ -6,13 +6,23 @@
 // creating a second file beside it.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// The entry of the working directory that a name stands for: an ordinary, visible file whose
-// name matches without regard to case (the exact spelling wins when there are several).
-// No value when there is none.
-std::optional<QString> Find_Work_File(const QString &name);
+// The working directory's ordinary, visible files at one moment. A run lists the directory once
+// and looks every work file up in that listing, rather than listing it again for each name.
+struct Work_Folder {
+    QStringList entries;
+};
+
+// Lists the working directory now.
+Work_Folder List_Work_Folder();
+
+// The entry of the listing that a name stands for: an ordinary, visible file whose name matches
+// without regard to case (the exact spelling wins when there are several). No value when there
+// is none.
+std::optional<QString> Find_Work_File(const Work_Folder &folder, const QString &name);
 
 // The file to open for a name: the matching entry, or the name as given when there is none.
-QString Work_File_Name(const QString &name);
+QString Work_File_Name(const Work_Folder &folder, const QString &name);

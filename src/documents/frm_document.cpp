@@ -1,6 +1,5 @@
 #include "documents/frm_document.h"
 
-#include "documents/close_commands.h"
 #include "documents/document_layout.h"
 #include "documents/document_recovery.h"
 #include "documents/loaded_forms.h"
@@ -9,11 +8,16 @@
 #include "shared/image_list.h"
 #include "shared/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QMdiSubWindow>
+#include <QPalette>
+#include <QStyle>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -73,9 +77,9 @@ private:
 
 } // namespace
 
-Frm_Document::Frm_Document(Common_Dialog *com_dialog, QWidget *parent)
+Frm_Document::Frm_Document(Close_Request_Handler close_request, QWidget *parent)
     : QWidget(parent)
-    , com_dialog_(com_dialog)
+    , close_request_(std::move(close_request))
     , frame_main_(new QFrame(this))
     , rtf_text_(new Text_Box(frame_main_))
 {
@@ -238,10 +242,20 @@ QColor Frm_Document::BackColor() const
     return back_color_;
 }
 
+// The program only ever sets light papers (the grey of a test compile, the white after it). The
+// text and selection colours of a dark colour scheme would not read on them, so the paper comes
+// with black text and selection colours made for light paper: the scheme's own when its paper is
+// light too, otherwise those of the style's light palette.
 void Frm_Document::Set_BackColor(const QColor &color)
 {
     back_color_ = color;
     rtf_text_->setPaper(color);
+    rtf_text_->setColor(Qt::black);
+    QPalette light = QApplication::palette();
+    if (light.color(QPalette::Base).lightness() < 128)
+        light = rtf_text_->style()->standardPalette();
+    rtf_text_->setSelectionBackgroundColor(light.color(QPalette::Active, QPalette::Highlight));
+    rtf_text_->setSelectionForegroundColor(light.color(QPalette::Active, QPalette::HighlightedText));
 }
 
 void Frm_Document::Repaint()
@@ -313,6 +327,49 @@ void Frm_Document::Scroll_To_Selection()
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
 }
 
+void Frm_Document::Scroll_Selection_Clear_Of(const QRect &screen_area)
+{
+    QWidget *view = rtf_text_->viewport();
+    const QRect covered = QRect(view->mapFromGlobal(screen_area.topLeft()), screen_area.size()) & view->rect();
+    if (covered.isEmpty())
+        return;
+    // Measured on the true heights of the wrapped lines on screen.
+    Scroll_To_Selection();
+    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const int line_height = int(std::max(1L, rtf_text_->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)));
+    auto selection_on_screen = [&] {
+        auto point_of = [&](long position) {
+            return QPoint(int(rtf_text_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                          int(rtf_text_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
+        };
+        const QPoint first = point_of(start);
+        const QPoint last = point_of(end);
+        // A selection over several display lines takes their whole width.
+        const bool one_line = first.y() == last.y();
+        const int left = one_line ? first.x() : 0;
+        const int right = one_line ? last.x() : view->width();
+        return QRect(left, first.y(), std::max(1, right - left), last.y() + line_height - first.y());
+    };
+    const QRect shown = selection_on_screen();
+    if (!shown.intersects(covered))
+        return;
+    // Positive counts move the text up: the selection ends above the covered area, or with a
+    // negative count starts below it. The shorter scroll is tried first.
+    const int up = (shown.bottom() + 1 - covered.top() + line_height - 1) / line_height;
+    const int down = (covered.bottom() + 1 - shown.top() + line_height - 1) / line_height;
+    const long first_line = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    for (const int lines : up <= down ? std::array{up, -down} : std::array{-down, up}) {
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0UL, long(lines));
+        // Lines that came into view above wrap when painted, which may move the selection.
+        rtf_text_->viewport()->repaint();
+        const QRect moved = selection_on_screen();
+        if (!moved.intersects(covered) && view->rect().contains(moved))
+            return;
+        rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(first_line));
+    }
+}
+
 void Frm_Document::Form_Resize()
 {
     Widget_Layout_Target target(frame_main_, rtf_text_);
@@ -327,7 +384,7 @@ void Frm_Document::resizeEvent(QResizeEvent *event)
 
 void Frm_Document::closeEvent(QCloseEvent *event)
 {
-    if (!Close_Request(*this, com_dialog_)) {
+    if (close_request_ && !close_request_(*this)) {
         event->ignore();
         return;
     }

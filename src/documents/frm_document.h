@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class Common_Dialog;
 class Document_Recovery;
 class Recovery_Folder;
 class QFrame;
@@ -21,8 +22,11 @@ class Text_Box;
 class Frm_Document : public QWidget {
     Q_OBJECT
 public:
-    // com_dialog: the shared file dialog that the save prompt uses when the window closes.
-    explicit Frm_Document(Common_Dialog *com_dialog = nullptr, QWidget *parent = nullptr);
+    // The close request, run on every way the window closes: whether it may close. The commands
+    // that own it hand it in; none grants every close.
+    using Close_Request_Handler = std::function<bool(Frm_Document &)>;
+
+    explicit Frm_Document(Close_Request_Handler close_request = {}, QWidget *parent = nullptr);
     ~Frm_Document() override;
 
     QString Caption() const;
@@ -46,6 +50,7 @@ public:
     void Insert_Text(qint32 offset, QByteArrayView utf8);
 
     QColor BackColor() const;
+    // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
     // The file that Save writes this document to; empty until one is chosen. Commands change it
@@ -78,6 +83,9 @@ public:
     qint32 Script_Line_Length(qint32 offset);
     // Scrolls the selection into view, its start before its end.
     void Scroll_To_Selection();
+    // Scrolls by whole lines so that the selection lies clear of a screen area that covers part
+    // of the editor (a window above it), where the editor has room to show it above or below it.
+    void Scroll_Selection_Clear_Of(const QRect &screen_area);
 
     Text_Box *rtf_Text() const { return rtf_text_; }
     QFrame *Frame_Main() const { return frame_main_; }
@@ -94,7 +102,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Common_Dialog *com_dialog_;
+    Close_Request_Handler close_request_;
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;

@@ -12,8 +12,9 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 
-Open_Documents::Open_Documents(QMdiArea &area, Common_Dialog &com_dialog)
-    : area_(area), com_dialog_(com_dialog)
+Open_Documents::Open_Documents(QMdiArea &area, Common_Dialog &com_dialog,
+                               Frm_Document::Close_Request_Handler close_request)
+    : area_(area), com_dialog_(com_dialog), close_request_(std::move(close_request))
 {
 }
 
@@ -21,7 +22,7 @@ Frm_Document *Open_Documents::Load_New_Doc()
 {
     Frm_Document *created = nullptr;
     Run_Reporting_Failures([this, &created] {
-        auto *document = new Frm_Document(&com_dialog_);
+        auto *document = new Frm_Document(close_request_);
         Mod_Var::New_Doc = document;
         QMdiSubWindow *sub = area_.addSubWindow(document);
         sub->setObjectName(QStringLiteral("Document_Window"));

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "documents/frm_document.h"
+
 #include <memory>
 
 class Common_Dialog;
-class Frm_Document;
 class QMdiArea;
 class Recovery_Folder;
 
 // The open documents: the document windows in the main window's document area. The main window
 // owns it and hands it to every command that works on documents; it also gives them the main
-// window's shared file dialog.
+// window's shared file dialog. Every document window it creates runs close_request when it closes.
 class Open_Documents {
 public:
-    Open_Documents(QMdiArea &area, Common_Dialog &com_dialog);
+    Open_Documents(QMdiArea &area, Common_Dialog &com_dialog, Frm_Document::Close_Request_Handler close_request);
 
     // Creates a document window, stores it in New_Doc and loads it; the caller shows it.
     // A failure is reported and gives no window.
@@ -32,5 +33,6 @@ public:
 private:
     QMdiArea &area_;
     Common_Dialog &com_dialog_;
+    Frm_Document::Close_Request_Handler close_request_;
     std::shared_ptr<Recovery_Folder> recovery_;
 };

@@ -1,7 +1,7 @@
 #include "documents/save_leftovers.h"
 
-#include "platform/real_process_tree.h"
 #include "shared/file_lock.h"
+#include "shared/process_table.h"
 
 #include <QtGlobal>
 
@@ -55,7 +55,7 @@ bool Process_Runs(pid_t id)
         return false;
     // A process that has ended but has not been waited for yet holds no files any more; one the
     // system tells nothing of is taken as running.
-    const std::optional<platform::Process_Entry> entry = platform::Read_Process_Entry(id);
+    const std::optional<Process_Entry> entry = Read_Process_Entry(id);
     return !entry || (entry->state != 'Z' && entry->state != 'X');
 }
 

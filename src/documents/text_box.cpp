@@ -6,12 +6,18 @@
 #include <Qsci/qscicommandset.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFont>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A caret that blinks for ever wakes the program twice a second while the user only reads. Like
+// the desktop's own text fields, it stops blinking and stays on after this long without a key or
+// a click in the box, and blinks again with the next one.
+constexpr int kCaretBlinksForMs = 10000;
 
 // Keys that a plain text box offers: typing, moving, selecting, undo and the clipboard.
 bool Is_Plain_Text_Box_Command(QsciCommand::Command command)
@@ -87,6 +93,35 @@ Text_Box::Text_Box(QWidget *parent)
                 Note_Change(position, modification, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { Tell_Caret(); });
+
+    caret_blinking_.setSingleShot(true);
+    caret_blinking_.setInterval(kCaretBlinksForMs);
+    connect(&caret_blinking_, &QTimer::timeout, this, [this] { SendScintilla(SCI_SETCARETPERIOD, 0L); });
+    installEventFilter(this);
+    viewport()->installEventFilter(this);
+}
+
+void Text_Box::Wake_Caret()
+{
+    // Set only when it rested: setting it restarts the blink, which a key must not do each time.
+    if (!caret_blinking_.isActive())
+        SendScintilla(SCI_SETCARETPERIOD, long(QApplication::cursorFlashTime() / 2));
+    caret_blinking_.start();
+}
+
+bool Text_Box::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+        Wake_Caret();
+        break;
+    default:
+        break;
+    }
+    return QsciScintilla::eventFilter(watched, event);
 }
 
 // Changes larger than this are not spelled out to a screen reader: a whole script put into the

@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -52,6 +53,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A change of the text that a screen reader has yet to be told of.
@@ -68,6 +70,7 @@ private:
     void Note_Change(int position, int modification, long length);
     void Tell_Change();
     void Tell_Caret();
+    void Wake_Caret();
 
     std::optional<Text_Change> untold_change_;
     std::function<void(const Edit &)> edit_listener_;
@@ -75,4 +78,6 @@ private:
     bool replacing_all_ = false;
     qint32 told_caret_ = -1;
     qint32 told_anchor_ = -1;
+    // Runs while the caret blinks; when it runs out, the caret rests.
+    QTimer caret_blinking_;
 };

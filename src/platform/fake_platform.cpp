@@ -10,6 +10,8 @@ namespace platform {
 Box_Answer Fake_Message_Boxes::Show(const Box_Request &request)
 {
     shown << request;
+    if (while_shown)
+        while_shown(request);
     if (!answers.empty()) {
         const Box_Answer answer = answers.front();
         answers.pop_front();

@@ -9,15 +9,18 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 
 namespace platform {
 
-// Records every box; answers from a queue, else with the box's first button.
+// Records every box; answers from a queue, else with the box's first button. while_shown, when
+// set, runs as each box shows, so a test can look at the program while the box stands open.
 class Fake_Message_Boxes final : public Message_Boxes {
 public:
     Box_Answer Show(const Box_Request &request) override;
     QList<Box_Request> shown;
     std::deque<Box_Answer> answers;
+    std::function<void(const Box_Request &)> while_shown;
 };
 
 // Records every use; answers from a queue of names (no value: cancel). An empty queue cancels.
@@ -58,6 +61,9 @@ public:
     bool Scroll_Lock_On() override { return scroll_lock; }
     bool Num_Lock_On() override { return num_lock; }
     void Toggle_Insert() override { insert = !insert; }
+    void Watch(std::function<void()> changed) override { watcher = std::move(changed); }
+    // What a change of the keyboard's lights would call.
+    std::function<void()> watcher;
     bool insert = false;
     bool scroll_lock = false;
     bool num_lock = false;

@@ -6,8 +6,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,19 +88,28 @@ public:
     virtual bool Scroll_Lock_On() = 0;
     virtual bool Num_Lock_On() = 0;
     virtual void Toggle_Insert() = 0;
+    // Calls changed whenever Scroll Lock or Num Lock may have changed, whichever program had the
+    // keyboard; an empty function stops the calls. Nothing is asked in between, so a program at
+    // rest is not woken to look.
+    virtual void Watch(std::function<void()> changed) = 0;
 };
 
-// Starting a program from a command line, and waiting for it. A waiting caller asks
-// Has_Ended in short slices until it answers true, keeping its windows painted in between.
+// Starting a program, and learning of its end. A waiting caller sleeps on
+// End_Descriptor, keeping its windows painted, and asks Has_Ended once it wakes.
 class Processes {
 public:
     virtual ~Processes() = default;
-    // The new process's id, or 0 when it could not be started.
-    virtual qint32 Start(const QString &command_line) = 0;
-    // Whether the process has ended, waiting for that at most longest_wait_ms; an ended
-    // process is cleaned up. True as well for an id that names no process this program
-    // started and has not yet seen end.
-    virtual bool Has_Ended(qint32 process_id, int longest_wait_ms) = 0;
+    // Starts the program arguments[0] with the rest as its arguments, never through a shell, with
+    // the editor's environment and the added "NAME=value" entries, which name no variable it has. The new
+    // process's id, or 0 when it could not be started.
+    virtual qint32 Start(const QStringList &arguments, const QStringList &added_environment = {}) = 0;
+    // Whether the process has ended, without waiting; an ended process is cleaned up. True as
+    // well for an id that names no process this program started and has not yet seen end.
+    virtual bool Has_Ended(qint32 process_id) = 0;
+    // A file descriptor that becomes readable the moment the process ends. It stays this
+    // object's, open until Has_Ended has answered true or Stop has run. -1 when the process has
+    // been seen to end, or the system keeps no such descriptors.
+    virtual int End_Descriptor(qint32 process_id) = 0;
     // Ends the process together with every process it started, and cleans it up.
     virtual void Stop(qint32 process_id) = 0;
 };

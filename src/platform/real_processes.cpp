@@ -1,7 +1,5 @@
-#include "platform/real_command_line.h"
 #include "platform/real_parts.h"
-#include "platform/real_process_tree.h"
-#include "platform/real_wine.h"
+#include "shared/process_table.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +10,6 @@
 #include <fcntl.h>
 #include <iterator>
 #include <map>
-#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -20,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace platform {
 
@@ -46,8 +45,8 @@ pid_t Wait_Now(pid_t pid)
     return result;
 }
 
-// Starts programs with posix_spawn, never through a shell: the words of the command line reach
-// the program as they are. Each program gets a process group of its own and reads no input from
+// Starts programs with posix_spawn, never through a shell: the arguments reach the program as
+// they are. Each program gets a process group of its own and reads no input from
 // the terminal the editor was started in.
 //
 // A program may start others that leave its process group, even its session, or outlive it. So
@@ -65,20 +64,35 @@ public:
         reap_timer_.callOnTimeout([this] { Reap_Adopted(); });
     }
 
-    ~Spawned_Processes() override { Reap_Adopted(); }
-
-    qint32 Start(const QString &command_line) override
+    ~Spawned_Processes() override
     {
-        const std::optional<QStringList> arguments = Argument_Vector(command_line);
-        if (!arguments)
+        for (const auto &child : children_) {
+            if (child.second.end_descriptor >= 0)
+                ::close(child.second.end_descriptor);
+        }
+        Reap_Adopted();
+    }
+
+    qint32 Start(const QStringList &arguments, const QStringList &added_environment) override
+    {
+        if (arguments.isEmpty())
             return 0;
         std::vector<QByteArray> encoded;
-        for (const QString &argument : *arguments)
+        for (const QString &argument : arguments)
             encoded.push_back(QFile::encodeName(argument));
         std::vector<char *> argv;
         for (QByteArray &argument : encoded)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<QByteArray> added;
+        for (const QString &variable : added_environment)
+            added.push_back(QFile::encodeName(variable));
+        std::vector<char *> environment;
+        for (char **variable = environ; *variable; ++variable)
+            environment.push_back(*variable);
+        for (QByteArray &variable : added)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
 
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -100,7 +114,6 @@ public:
         if (children_.empty())
             Become_Subreaper(true);
         pid_t pid = 0;
-        std::vector<char *> environment = Compiler_Environment();
         const int result = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
@@ -110,29 +123,22 @@ public:
             return 0;
         }
         const std::optional<Process_Entry> started = Read_Process_Entry(pid);
-        children_[pid] = started ? started->start : 0;
+        // Opened while the process is still the editor's unwaited child, so its id cannot yet
+        // name anybody else.
+        const int end_descriptor = int(::syscall(SYS_pidfd_open, pid, 0));
+        children_[pid] = Child{started ? started->start : 0, end_descriptor};
         return qint32(pid);
     }
 
-    bool Has_Ended(qint32 process_id, int longest_wait_ms) override
+    bool Has_Ended(qint32 process_id) override
     {
-        if (!children_.count(process_id))
-            return true;
-        if (Reaped(process_id))
-            return true;
-        if (longest_wait_ms <= 0)
-            return false;
-        // A process file descriptor wakes us the moment the process ends; kernels without one
-        // get a short nap instead.
-        const int descriptor = int(syscall(SYS_pidfd_open, pid_t(process_id), 0));
-        if (descriptor >= 0) {
-            pollfd ended{descriptor, POLLIN, 0};
-            poll(&ended, 1, longest_wait_ms);
-            close(descriptor);
-        } else {
-            usleep(useconds_t(qMin(longest_wait_ms, 2)) * 1000);
-        }
-        return Reaped(process_id);
+        return !children_.count(process_id) || Reaped(process_id);
+    }
+
+    int End_Descriptor(qint32 process_id) override
+    {
+        const auto child = children_.find(process_id);
+        return child == children_.end() ? -1 : child->second.end_descriptor;
     }
 
     void Stop(qint32 process_id) override
@@ -140,7 +146,7 @@ public:
         const auto child = children_.find(process_id);
         if (child == children_.end())
             return;
-        const quint64 since = child->second;
+        const quint64 since = child->second.start;
         ::kill(-process_id, SIGKILL);
         ::kill(process_id, SIGKILL);
         std::map<pid_t, quint64> killed{{process_id, since}};
@@ -167,7 +173,7 @@ public:
         int status = 0;
         while (waitpid(process_id, &status, 0) < 0 && errno == EINTR) {
         }
-        children_.erase(child);
+        Forget(child);
         killed.erase(process_id);
         Reap_Killed(killed);
         if (children_.empty())
@@ -179,8 +185,9 @@ private:
     {
         if (Wait_Now(process_id) == 0)
             return false;
-        const quint64 since = children_[process_id];
-        children_.erase(process_id);
+        const auto child = children_.find(process_id);
+        const quint64 since = child->second.start;
+        Forget(child);
         // Whatever the program left running is the editor's child now; its end is waited for.
         for (const Process_Entry &entry : Read_Process_Table()) {
             if (Orphan_Since(entry, since))
@@ -234,8 +241,20 @@ private:
             reap_timer_.start();
     }
 
-    // Started and not yet seen to end, each with its start: only these are ever stopped.
-    std::map<qint32, quint64> children_;
+    struct Child {
+        quint64 start = 0;
+        int end_descriptor = -1;
+    };
+
+    void Forget(std::map<qint32, Child>::iterator child)
+    {
+        if (child->second.end_descriptor >= 0)
+            ::close(child->second.end_descriptor);
+        children_.erase(child);
+    }
+
+    // Started and not yet seen to end: only these are ever stopped.
+    std::map<qint32, Child> children_;
     // Orphans of started programs that the editor adopted and still has to wait for.
     std::set<pid_t> adopted_;
     QTimer reap_timer_;

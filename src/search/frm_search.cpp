@@ -201,6 +201,9 @@ void Frm_Search::s_Search_Text()
             cmd_ok_->setText(QStringLiteral("Suchen"));
         } else {
             cmd_ok_->setText(QStringLiteral("Weitersuchen"));
+            // The dialog stays where the user put it, so the text moves out from under it.
+            if (isVisible())
+                document.Scroll_Selection_Clear_Of(frameGeometry());
         }
     });
 }

@@ -175,6 +175,9 @@ def main(command, *args):
             first, last = text.getSelection(0)
             start, length = first, last - first
         print(text.caretOffset, start, length)
+    elif command == "char-extents":
+        x, y, width, height = editor(args[0]).getCharacterExtents(int(args[1]), pyatspi.DESKTOP_COORDS)
+        print(x, y, width, height)
     elif command == "selected":
         text = editor(args[0])
         selected = ""

@@ -13,6 +13,10 @@ fail() {
   exit 1
 }
 
+# Every helper waits for a sign that what it did has happened, never for a fixed time; the keys
+# and text it sends reach the program in order, after every event sent before them. A check that
+# something did not happen belongs after a sign that would have come later (see round_trip).
+
 # wait_until <seconds> <command...>: polls until the command succeeds.
 wait_until() {
   local seconds=$1
@@ -65,22 +69,40 @@ start_editor() {
   focus "$MAIN_WIN"
 }
 
-# focus <window id>: gives the window the keyboard focus (there is no window manager).
+has_focus() {
+  [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
+}
+
+# focus <window id>: gives the window the keyboard focus (there is no window manager) and waits
+# until the X server has moved it there; keys sent afterwards reach that window.
 focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 0.2
+  xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+  xdotool windowfocus "$1"
+  wait_until 5 has_focus "$1" || fail "window $1 did not take the focus"
 }
 
 # keys <key...>: presses keys in the focused window, e.g. keys alt+f n
 keys() {
-  xdotool key --delay 80 "$@"
-  sleep 0.3
+  xdotool key "$@"
 }
 
 # type_text <text>: types text into the focused window.
 type_text() {
-  xdotool type --delay 20 "$1"
-  sleep 0.2
+  xdotool type "$1"
+}
+
+# round_trip: a sign that the program has handled everything sent to it so far. The about box,
+# opened through the Help menu of the main window, shows only after every key sent before; it
+# is closed again. A box left open by something earlier takes the keys instead, and no about
+# box comes.
+round_trip() {
+  local box
+  focus "$MAIN_WIN"
+  keys alt+f Left i
+  box=$(wait_window "Info" 10)
+  focus "$box"
+  keys Return
+  wait_until 10 window_gone "Info" || fail "the about box did not close"
 }
 
 # pixel <x> <y>: the colour of a screen pixel as RRGGBB.
@@ -119,7 +141,6 @@ choose_in_dialog() {
   type_text "$2"
   keys Return
   wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
-  sleep 0.5
 }
 
 # File, Save As: two entries share the access key "a"; the second press reaches Save As.
@@ -180,6 +201,14 @@ no_box() {
 wait_box_text() {
   wait_until "${1:-20}" box_open || fail "no message box appeared"
   a11y boxes
+}
+
+# focus_box: gives the program's message box the keyboard focus, for keys meant for it.
+focus_box() {
+  local box
+  box=$(other_windows | head -n 1)
+  [ -n "$box" ] || fail "no message box to press a key in"
+  focus "$box"
 }
 
 # wait_box_closed: waits until no message box is left open.

@@ -42,8 +42,9 @@ click_close_box() {
   wait_until 10 a11y extents frame "$1" || fail "no document window $1: $(a11y texts "$MAIN_TITLE" 2>&1 | head -n 5)"
   place=$(a11y extents frame "$1")
   read -r x y w h <<<"$place"
-  # A move onto the button first: the title bar reacts to the pointer arriving there.
-  xdotool mousemove $((x + w - 60)) $((y + 12)) sleep 0.2 mousemove $((x + w - 14)) $((y + 12)) sleep 0.2 click 1
+  # A move onto the button first: the title bar marks the part under the pointer as it moves,
+  # and the press goes to the part marked.
+  xdotool mousemove $((x + w - 60)) $((y + 12)) mousemove $((x + w - 14)) $((y + 12)) click 1
 }
 
 use_accessibility
@@ -123,7 +124,7 @@ wait_until 10 document_open "Script 6" || fail "New gave no Script 6"
 box=$(prompt_for "Script 5")
 answer "$PROMPT" Cancel
 wait_until 10 window_gone "$PROMPT" || fail "Cancel did not close the prompt"
-sleep 0.5
+round_trip
 find_window "$MAIN_TITLE" >/dev/null || fail "the main window closed after Cancel"
 document_open "Script 5" && document_open "Script 6" || fail "a script closed after Cancel"
 
@@ -143,7 +144,8 @@ replace_question() {
 }
 wait_until 10 replace_question || fail "Enter on the offered name replaced without a question"
 keys alt+n
-sleep 0.5
+wait_until 10 bash -c "[ \$(xdotool search --onlyvisible --name '^Save As\$' | wc -l) = 1 ]" \
+  || fail "No did not close the replace question"
 focus "$dialog"
 keys Escape
 wait_until 10 window_gone "Save As" || fail "the Save As dialog stayed"

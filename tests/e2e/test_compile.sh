@@ -14,7 +14,6 @@ make_workspace() {
 # new_script_and_compile: File, New, two typed lines, F5.
 new_script_and_compile() {
   keys alt+f n
-  sleep 0.5
   type_text "Sub OnJoin"
   keys Return
   type_text "End Sub"
@@ -73,9 +72,12 @@ wait_box_id=$(wait_window "VELKIDE" 10)
 editor_running || fail "the editor ended while waiting"
 # The editor keeps painting: a part of the main window uncovered now is drawn, not left black.
 xdotool windowsize "$MAIN_WIN" $((width + 200)) $((height + 150))
-sleep 1
-uncovered=$(pixel $((x + width + 150)) $((y + height + 100)))
-[ -n "$uncovered" ] && [ "$uncovered" != 000000 ] || fail "the main window was not repainted while waiting ($uncovered)"
+repainted() {
+  local uncovered
+  uncovered=$(pixel $((x + width + 150)) $((y + height + 100)))
+  [ -n "$uncovered" ] && [ "$uncovered" != 000000 ]
+}
+wait_until 10 repainted || fail "the main window was not repainted while waiting"
 helper=$(cat "$ws/helper.pid")
 kill -0 "$helper" 2>/dev/null || fail "the compiler's helper is not running while waiting"
 focus "$wait_box_id"
@@ -83,12 +85,12 @@ keys Return
 wait_until 5 bash -c "! xwininfo -id $wait_box_id 2>/dev/null | grep -q IsViewable" || fail "Stop did not close the wait window"
 wait_until 5 bash -c "! kill -0 $helper 2>/dev/null || grep -q '^State:.*Z' /proc/$helper/status" \
   || fail "Stop left the compiler's helper running"
-sleep 0.5
-[ -z "$(other_windows)" ] || fail "a box appeared after Stop"
-# The editor takes input again.
+# The editor takes input again; the about box it opens comes after any box Stop would have shown.
 focus "$MAIN_WIN"
 keys alt+f n
 type_text "again"
+round_trip
+[ -z "$(other_windows)" ] || fail "a box appeared after Stop"
 editor_running || fail "the editor ended after Stop"
 exit_editor
 echo "test compile: ok"

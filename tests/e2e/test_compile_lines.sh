@@ -14,6 +14,7 @@ expect_box_and_selection() {
   [ "$text" = "$1" ] || fail "the box says '$text', not '$1'"
   selected=$(selected_text "$2")
   [ "$selected" = "$3" ] || fail "'$selected' is selected, not '$3'"
+  focus_box
   keys Return
   wait_box_closed
 }
@@ -26,7 +27,6 @@ chmod +x "$ws/VELK.EXE"
 for i in $(seq 1 10); do printf 'Const C%d = %d\r\n' "$i" "$i"; done >"$ws/VELK.INC"
 start_editor "$ws"
 keys alt+f n
-sleep 0.5
 type_text "' This first line is long enough to wrap several times in the window of the designed size."
 keys Return
 type_text "second line"

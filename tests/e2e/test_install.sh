@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix: the tree a Debian system expects, a desktop entry and
 # metainfo that the freedesktop and AppStream validators accept, the icon in the hicolor theme,
-# a demo workspace whose VELK.EXE works, and the entry's command starting the editor in the
-# user's home folder.
+# the manual pages, a demo workspace whose VELK.EXE leads to the stand-in compiler and works in a
+# copy, and the entry's command starting the editor in the user's home folder.
+# (tests/scripts/check_package.sh, run by `make package-check`, installs the Debian package.)
 source "$E2E_DIR/lib.sh"
 
 build_dir=$(dirname "$(dirname "$VELK_IDE")")
@@ -20,7 +21,16 @@ demo=$prefix/share/velk-ide/demo
 for file in VELK.INC broken_door.bas treasure_chest.bas welcome.bas; do
   [ -f "$demo/$file" ] || fail "no $file in the installed demo workspace"
 done
-[ -x "$demo/VELK.EXE" ] || fail "no VELK.EXE in the installed demo workspace"
+[ -x "$prefix/bin/velk-ide-install-wine" ] || fail "no bin/velk-ide-install-wine"
+[ "$(readlink "$demo/VELK.EXE")" = "$prefix/lib/velk-ide/VELK.EXE" ] \
+  || fail "the demo's VELK.EXE is not a link to lib/velk-ide/VELK.EXE"
+[ -x "$demo/VELK.EXE" ] || fail "no stand-in compiler for the installed demo workspace"
+for page in velk-ide velk-ide-install-wine; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME" || fail "no manual page $page(1)"
+done
+for file in copyright changelog.gz; do
+  [ -f "$prefix/share/doc/velk-ide/$file" ] || fail "no $file in share/doc/velk-ide"
+done
 
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 \
@@ -29,13 +39,14 @@ grep -qx "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" <(sed 's
   || fail "the metainfo does not launch the desktop entry"
 
 icon=$(sed -n 's/^Icon=//p' "$entry")
-for size in 16 32 64 256; do
+for size in 16 32 48 64 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
   [ -f "$png" ] || fail "no ${size}x${size} icon"
   [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
 done
 
-# The stand-in compiler of the installed demo finds the error in broken_door.bas.
+# The stand-in compiler of a copy of the installed demo, made as the README says, finds the error
+# in broken_door.bas.
 copy=$WORK/demo-copy
 cp -r "$demo" "$copy"
 (cd "$copy" && cat VELK.INC broken_door.bas >SCRIPT.BAS && ./VELK.EXE SCRIPT.BAS SCRIPT.ASM SCRIPT.BIN SCRIPT.LOG) || true

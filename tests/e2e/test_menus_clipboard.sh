@@ -34,7 +34,6 @@ click_button() {
   local x y w h
   read -r x y w h < <("${READ[@]}" extents "push button" "$1")
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  sleep 0.3
 }
 
 clipboard_is() {

@@ -25,7 +25,6 @@ editor_idle() {
 
 new_script_and_compile() {
   keys alt+f n
-  sleep 0.5
   type_text "Sub OnJoin"
   keys F5
 }

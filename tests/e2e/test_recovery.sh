@@ -37,8 +37,9 @@ for how in kill exit term; do
   wait_until 10 document_open "$WORK/join.bas" || fail "$how: Yes did not bring back join.bas"
   editor_text_is "Script 1" "Sub $how" || fail "$how: Script 1 came back as $(a11y text "Script 1")"
   # Byte for byte: join.bas, saved under a new name, is the file with the typing and Save's CR LF.
+  { printf "' %s " "$how"; cat "$WORK/join.bas"; printf '\r\n'; } >"$WORK/expected-$how.bas"
   save_as "back-$how.bas"
-  cmp -s "$WORK/back-$how.bas" <(printf "' %s " "$how"; cat "$WORK/join.bas"; printf '\r\n') \
+  wait_until 10 cmp -s "$WORK/back-$how.bas" "$WORK/expected-$how.bas" \
     || fail "$how: join.bas came back as $(od -c "$WORK/back-$how.bas" | head -n 8)"
 
   if [ "$how" = kill ]; then

@@ -29,6 +29,7 @@ wait "$EDITOR_PID" 2>/dev/null || true
 start_editor "$WORK"
 keys alt+f n
 type_text "Sub Kept"
+wait_until 10 editor_text_is "Script 1" "Sub Kept" || fail "the typing did not reach Script 1"
 kill -9 "$EDITOR_PID"
 wait "$EDITOR_PID" 2>/dev/null || true
 start_editor "$WORK"
@@ -55,6 +56,7 @@ if command -v strace >/dev/null; then
   focus "$MAIN_WIN"
   keys alt+f n
   type_text "Sub PowerCut"
+  wait_until 20 editor_text_is "Script 1" "Sub PowerCut" || fail "the typing did not reach Script 1"
   sleep 1
   kill -STOP "$EDITOR_PID"
   kill -9 "$EDITOR_PID"

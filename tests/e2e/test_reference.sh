@@ -6,10 +6,6 @@ source "$E2E_DIR/lib.sh"
 
 EVENTS_TITLE="Scripting Events"
 
-focused_is() {
-  [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]
-}
-
 window_count() {
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 }
@@ -24,7 +20,9 @@ start_editor
 
 # Space right after opening closes the window: OK has the focus.
 open_events
-wait_window "$EVENTS_TITLE" >/dev/null
+events_win=$(wait_window "$EVENTS_TITLE")
+# The window takes the focus as it opens; Space is pressed the moment it has it.
+wait_until 10 has_focus "$events_win" || fail "the reference did not take the focus"
 keys space
 wait_until 10 window_gone "$EVENTS_TITLE" || fail "Space right after opening did not close the reference"
 editor_running || fail "closing the reference ended the program"
@@ -34,7 +32,7 @@ open_events
 events_win=$(wait_window "$EVENTS_TITLE")
 open_events
 # The second choice brings the open window back to the front.
-wait_until 10 focused_is "$events_win" || fail "the second choice did not activate the reference window"
+wait_until 10 has_focus "$events_win" || fail "the second choice did not activate the reference window"
 [ "$(window_count "$EVENTS_TITLE")" = 1 ] || fail "choosing Scripting Events twice gave $(window_count "$EVENTS_TITLE") windows"
 [ "$(find_window "$EVENTS_TITLE")" = "$events_win" ] || fail "the second choice opened a new window"
 
@@ -53,6 +51,7 @@ wait_until 10 window_gone "$EVENTS_TITLE" || fail "Space on OK did not close the
 focus "$MAIN_WIN"
 keys alt+f Left i
 info_win=$(wait_window "Info")
+wait_until 10 has_focus "$info_win" || fail "the Info box did not take the focus"
 xprop -id "$info_win" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the Info box is not modal"
 xprop -id "$info_win" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$MAIN_WIN")" \
   || fail "the Info box does not belong to the main window"

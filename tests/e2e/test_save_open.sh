@@ -23,7 +23,6 @@ save_as_replacing() {
   wait_until 10 replace_question_shown || fail "saving onto the existing $1 asked nothing"
   keys alt+y
   wait_until 10 window_gone "Save As" || fail "the 'Save As' dialog did not close for '$1'"
-  sleep 0.5
 }
 
 # same_bytes <file> <printf format>: the file holds exactly those bytes.
@@ -44,12 +43,13 @@ same_bytes "$WORK/x.bas" 'Sub OnJoin(Player)\r\nEnd Sub\r\n' \
   || fail "x.bas holds $(od -c "$WORK/x.bas" | head -n 5)"
 
 save_as "y.bs"
-[ ! -e "$WORK/y.bs" ] || fail "a name with a two-letter tail was written"
-[ -z "$(other_windows)" ] || fail "a refused name showed a window"
 
 open_file "x.bas"
 save_as "copy.bas"
 wait_until 5 test -f "$WORK/copy.bas" || fail "the opened file could not be saved under a second name"
+# Written after the refused name's turn: had that written or shown anything, it would be there.
+[ ! -e "$WORK/y.bs" ] || fail "a name with a two-letter tail was written"
+[ -z "$(other_windows)" ] || fail "a refused name showed a window"
 same_bytes "$WORK/copy.bas" 'Sub OnJoin(Player)\r\nEnd Sub\r\n\r\n' \
   || fail "x.bas opened again shows $(od -c "$WORK/copy.bas" | head -n 5)"
 
@@ -57,7 +57,10 @@ python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)))' >"$WORK/byte
 cp "$WORK/bytes.bas" "$WORK/bytes.orig"
 open_file "bytes.bas"
 save_as_replacing "bytes.bas"
-cmp -s "$WORK/bytes.bas" <(cat "$WORK/bytes.orig"; printf '\r\n') \
+bytes_saved() {
+  cmp -s "$WORK/bytes.bas" <(cat "$WORK/bytes.orig"; printf '\r\n')
+}
+wait_until 10 bytes_saved \
   || fail "the 256 byte values came back as $(od -An -tx1 "$WORK/bytes.bas" | head -n 20)"
 
 printf 'old\r\n' >"$WORK/ro.bas"

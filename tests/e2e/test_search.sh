@@ -2,7 +2,8 @@
 # The search dialog as a user and a screen reader meet it: Edit, Search opens one dialog with
 # its controls; typed text and presses of Search step through the matches of the document, the
 # button's caption telling match or miss; the dialog stays above the main window when that is
-# clicked; a match far into a long script is selected with no error box.
+# clicked; a match far into a long script is selected with no error box; a match under the
+# dialog is scrolled out from under it.
 # Runs under a window manager (for stacking).
 source "$E2E_DIR/lib.sh"
 
@@ -63,7 +64,6 @@ type_search_text() {
 use_accessibility
 start_editor "$WORK"
 keys alt+f n
-sleep 0.5
 type_text "one two one"
 
 DOC="Script 1"
@@ -79,7 +79,7 @@ xprop -id "$SEARCH_WIN" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILIT
 # A second Search command shows the same dialog, not another one.
 focus "$MAIN_WIN"
 keys alt+e s
-sleep 0.5
+round_trip
 [ "$(xdotool search --onlyvisible --name '^Search$' | wc -l)" = 1 ] || fail "a second dialog opened"
 
 type_search_text "one"
@@ -95,7 +95,10 @@ expect_step Weitersuchen 0 3
 # Clicking the main window activates it, and the dialog stays above it.
 read -r mx my mw mh < <(window_geometry "$MAIN_WIN")
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 60)) click 1
-sleep 0.5
+main_active() {
+  [ "$(xprop -root _NET_ACTIVE_WINDOW | grep -oE '0x[0-9a-f]+' | head -n 1 | xargs printf '%d')" = "$MAIN_WIN" ]
+}
+wait_until 10 main_active || fail "a click on the main window did not activate it"
 order=$(stacking)
 main_place=$(grep -nx "$MAIN_WIN" <<<"$order" | cut -d: -f1)
 search_place=$(grep -nx "$SEARCH_WIN" <<<"$order" | cut -d: -f1)
@@ -127,6 +130,35 @@ expect_step Weitersuchen 40000 40006
 # pipefail, hide the very box looked for.
 top_levels=$(a11y top-levels) || fail "the program's windows cannot be read through the accessibility bus"
 grep -qx VELKIDE <<<"$top_levels" && fail "an error box showed for a match past offset 32767"
+
+# A match under the dialog: the dialog stays where the user moved it, the text scrolls the match
+# out from under it.
+dialog_place() {
+  window_geometry "$(outer_window "$SEARCH_WIN")"
+}
+dialog_at() {
+  [ "$(dialog_place | cut -d' ' -f1,2)" = "$1 $2" ]
+}
+for i in $(seq 0 59); do printf 'line %02d\r\n' "$i"; done >"$WORK/lines.bas"
+open_file "lines.bas"
+DOC="$WORK/lines.bas"
+match=$((5 * 9))
+read -r cx cy _ ch < <(a11y char-extents "$DOC" "$match") || fail "the editor of $DOC cannot be read"
+open_search_dialog
+xdotool windowmove "$(outer_window "$SEARCH_WIN")" $((cx - 20)) $((cy - ch))
+wait_until 10 dialog_at $((cx - 20)) $((cy - ch)) || fail "the dialog could not be moved over the match"
+read -r dx dy dw dh < <(dialog_place)
+[ "$cy" -lt $((dy + dh)) ] || fail "the match at y $cy is not under the dialog at y $dy"
+read -r tx ty tw th < <(a11y extents-in Search text 0) || fail "no search text box"
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+keys ctrl+a
+type_text "line 05"
+press_search
+expect_step Weitersuchen "$match" $((match + 7))
+[ "$(dialog_place)" = "$dx $dy $dw $dh" ] || fail "the dialog moved: $(dialog_place), was $dx $dy $dw $dh"
+read -r _ cy _ ch < <(a11y char-extents "$DOC" "$match")
+[ $((cy + ch)) -le "$dy" ] || [ "$cy" -ge $((dy + dh)) ] \
+  || fail "the match at y $cy (height $ch) is still under the dialog at y $dy (height $dh)"
 
 exit_editor
 echo "search: ok"

@@ -32,7 +32,6 @@ run_program() {
   printf 'Const A = 1\r\nConst B = 2\r\n' >"$ws/VELK.INC"
   start_editor "$ws"
   keys alt+f n
-  sleep 0.5
   type_text "' a first line long enough to wrap more than once in the window"
   keys Return
   type_text "Sub OnJoin"
@@ -47,6 +46,7 @@ run_program() {
   local selected
   selected=$(selected_text "Script 1")
   [ "$selected" = "Error here" ] || fail "$bits-bit: '$selected' is selected, not the third line"
+  focus_box
   keys Return
   wait_box_closed
 
@@ -94,14 +94,15 @@ else
       printf 'Const A = 1\r\n' >"$ws/VELK.INC"
       start_editor "$ws"
       keys alt+f n
-      sleep 0.5
       type_text "Sub OnJoin"
       keys F5
       text=$(wait_box_text 60)
       [ "$text" = "Unable to execute velk.exe!" ] || fail "32-bit without wine32: the box says '$text'"
       grep -q "^velk_ide: VELK.EXE is a 32-bit Windows program .*wine32" "$WORK/editor.log" \
         || fail "32-bit without wine32: the terminal does not say why"
+      focus_box
       keys Return
+      wait_box_closed
       exit_editor
       echo "wine compiler, 32-bit without wine32: the terminal says what to install: ok"
     fi

@@ -11,6 +11,7 @@
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QMap>
@@ -137,6 +138,22 @@ private slots:
         run_.fakes.boxes->answers.push_back(platform::Box_Answer::No);
         run_.main->Mdi_Area()->subWindowList().constFirst()->close();
         QCOMPARE(run_.main->Documents().Active(), second);
+    }
+
+    void caret_rests_after_a_while_and_blinks_again_on_a_key()
+    {
+        mnu_New_Click(run_.main->Documents());
+        Text_Box *editor = run_.main->Documents().Active()->rtf_Text();
+        run_.main->activateWindow();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        const long blink = QApplication::cursorFlashTime() / 2;
+        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD), blink);
+        // Nothing happens for a while: the caret stays on and the program sleeps.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD), 0L, 20000);
+        QTest::keyClick(editor, Qt::Key_A);
+        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD), blink);
+        QCOMPARE(run_.main->Documents().Active()->Text(), QByteArray("a"));
     }
 
     void closing_the_last_document_leaves_none_active()

@@ -47,6 +47,13 @@ class Tst_Editor_Wrapping : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+#ifndef VELK_PATCHED_QSCINTILLA
+        QSKIP("the editor widget is the installed QScintilla, without our patch: nothing of ours to check");
+#endif
+    }
+
     void display_lines_are_the_drawn_ones_data()
     {
         QTest::addColumn<QByteArray>("pattern");

@@ -152,8 +152,10 @@ private slots:
         QVERIFY(!bar->Panel(3)->isEnabled());
         run_.fakes.keys->num_lock = true;
         run_.fakes.keys->scroll_lock = true;
-        bar->Refresh_Key_States();
-        QVERIFY(bar->Panel(2)->isEnabled());
+        // The lights changed while another program had the keyboard: the desktop tells.
+        QVERIFY(run_.fakes.keys->watcher);
+        run_.fakes.keys->watcher();
+        QTRY_VERIFY(bar->Panel(2)->isEnabled());
         QVERIFY(bar->Panel(3)->isEnabled());
 
         run_.main->activateWindow();

@@ -3,6 +3,8 @@
 
 #include "reference/frm_scripting_events.h"
 
+#include <QFile>
+#include <QPair>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -137,6 +139,38 @@ QList<Entry> Entries()
     return entries;
 }
 
+
+// A routine that a script declares to receive an event.
+struct Event_Routine {
+    QString kind;
+    QString name;
+    int parameters = 0;
+};
+
+// The routines that an entry stands for: one per name, a placeholder such as "[MAP NUMBER]"
+// standing for the number a script writes in its place. The server passes parameter 0 and each
+// numbered one after it, or nothing at all for "-NO PARAMETERS".
+QList<QPair<QRegularExpression, Event_Routine>> Routines_Of(const Entry &entry)
+{
+    QString names = Without_Note(entry.line);
+    names.replace(QRegularExpression(QStringLiteral("\\[[^\\]]*\\]")), QStringLiteral("#"));
+    QStringList words = names.split(QLatin1Char(' '));
+    const QString kind = words.takeFirst();
+    int parameters = 1;
+    for (const QString &line : entry.following) {
+        if (line == QLatin1String("-NO PARAMETERS"))
+            parameters = 0;
+        else if (Is_Parameter_Line(line))
+            parameters = std::max(parameters, line.mid(10, line.indexOf(QLatin1Char('=')) - 10).toInt() + 1);
+    }
+    QList<QPair<QRegularExpression, Event_Routine>> routines;
+    for (const QString &word : words) {
+        const QString pattern = QRegularExpression::escape(word).replace(QLatin1String("\\#"), QLatin1String("\\d+"));
+        routines.append({QRegularExpression(QRegularExpression::anchoredPattern(pattern)), {kind, word, parameters}});
+    }
+    return routines;
+}
+
 } // namespace
 
 class Tst_Scripting_Events_Text : public QObject {
@@ -254,6 +288,51 @@ private slots:
             }
         }
         QCOMPARE(invented, 70);
+    }
+
+    // The demo workspace teaches by example: each of its routines receives an event of this text,
+    // spelt as here, with the parameters that the server passes.
+    void demo_scripts_receive_events_of_this_text_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("welcome") << QStringLiteral("welcome.bas");
+        QTest::newRow("treasure chest") << QStringLiteral("treasure_chest.bas");
+        QTest::newRow("broken door") << QStringLiteral("broken_door.bas");
+    }
+
+    void demo_scripts_receive_events_of_this_text()
+    {
+        QFETCH(QString, script);
+        QFile file(QStringLiteral(VELK_SOURCE_DIR "/demo/") + script);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        QList<QPair<QRegularExpression, Event_Routine>> events;
+        for (const Entry &entry : Entries())
+            events << Routines_Of(entry);
+
+        const QRegularExpression declaration(
+            QStringLiteral("^\\s*(Sub|Function)\\s+(\\w+)\\s*(?:\\(([^)]*)\\))?"),
+            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        int routines = 0;
+        for (const QRegularExpressionMatch &routine : declaration.globalMatch(text)) {
+            ++routines;
+            const QString kind = routine.captured(1);
+            const QString name = routine.captured(2);
+            const QString list = routine.captured(3).trimmed();
+            const int parameters = list.isEmpty() ? 0 : int(list.count(QLatin1Char(',')) + 1);
+            QStringList received;
+            bool found = false;
+            for (const auto &[pattern, event] : events) {
+                if (!pattern.match(name).hasMatch())
+                    continue;
+                received << QStringLiteral("%1 %2 with %3").arg(event.kind, event.name).arg(event.parameters);
+                found = found || (event.kind == kind && event.parameters == parameters);
+            }
+            QVERIFY2(found, qPrintable(QStringLiteral("%1 %2 with %3 parameters; the text has: %4")
+                                           .arg(kind, name).arg(parameters)
+                                           .arg(received.isEmpty() ? QStringLiteral("nothing") : received.join(", "))));
+        }
+        QVERIFY(routines > 0);
     }
 };
 

@@ -312,6 +312,67 @@ private slots:
         QCOMPARE(Press(dialog), QStringLiteral("Suchen 0 0"));
     }
 
+    void match_is_scrolled_out_from_under_the_dialog_data()
+    {
+        QTest::addColumn<int>("first_line");
+        QTest::addColumn<int>("match_row");
+        QTest::addColumn<int>("dialog_row");
+        QTest::addColumn<QString>("ends");
+        // Rows count display lines from the top of the editor; the dialog is about seven rows high.
+        QTest::newRow("near the dialog's top: scrolled above it") << 0 << 4 << 3 << "above";
+        QTest::newRow("near the dialog's bottom: scrolled below it") << 10 << 8 << 3 << "below";
+        QTest::newRow("no room above, text at its top: stays") << 0 << 1 << 0 << "in place";
+        QTest::newRow("clear of the dialog: stays") << 0 << 12 << 3 << "in place";
+    }
+
+    void match_is_scrolled_out_from_under_the_dialog()
+    {
+        QFETCH(int, first_line);
+        QFETCH(int, match_row);
+        QFETCH(int, dialog_row);
+        QFETCH(QString, ends);
+        QByteArray text;
+        for (int line = 0; line < 60; ++line)
+            text += "line " + QByteArray::number(line).rightJustified(2, '0') + "\r\n";
+        doc_->Set_Text(text);
+        doc_->Sub_Window()->resize(600, 560);
+        Text_Box *box = doc_->rtf_Text();
+        QWidget *view = box->viewport();
+        view->repaint();
+        box->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(first_line));
+        const int row_height = int(box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+        QVERIFY(view->height() > 16 * row_height);
+
+        Frm_Search *dialog = Open_Dialog();
+        const QPoint dialog_place = view->mapToGlobal(QPoint(20, dialog_row * row_height));
+        dialog->move(dialog_place);
+        const QRect covered = dialog->frameGeometry();
+        dialog->Txt_Search()->setText(QStringLiteral("line %1").arg(first_line + match_row, 2, 10, QLatin1Char('0')));
+        const qint32 match = (first_line + match_row) * 9;
+
+        QCOMPARE(Press(dialog), QStringLiteral("Weitersuchen %1 7").arg(match));
+        QCOMPARE(dialog->frameGeometry(), covered);
+        const long position = box->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const QRect shown(view->mapToGlobal(
+                              QPoint(int(box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                                     int(box->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)))),
+                          QSize(7 * box->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "x"), row_height));
+        const QString where = QStringLiteral("match at %1,%2 %3x%4, dialog at %5,%6 %7x%8")
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                  .arg(covered.x()).arg(covered.y()).arg(covered.width()).arg(covered.height());
+        const long first_shown = box->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        if (ends == QLatin1String("in place")) {
+            QCOMPARE(first_shown, long(first_line));
+            return;
+        }
+        QVERIFY2(!shown.intersects(covered), qPrintable(where));
+        QVERIFY2(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(shown), qPrintable(where));
+        if (ends == QLatin1String("above"))
+            QVERIFY2(shown.bottom() < covered.top(), qPrintable(where));
+        else
+            QVERIFY2(shown.top() > covered.bottom(), qPrintable(where));
+    }
+
     void focus_stays_in_the_dialog()
     {
         doc_->Set_Text("one");
@@ -333,8 +394,11 @@ private slots:
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Return);
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Enter);
         QTest::keyClick(dialog->Txt_Search(), Qt::Key_Escape);
-        QTest::qWait(50);
+        // Whatever the keys set going has run once the posted events, deletions included, are done.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Search_Dialog(), dialog);
+        QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->Cmd_Ok()->text(), QStringLiteral("Search"));
         QCOMPARE(Mod_Var::Search_Continue, qint16(0));
     }

@@ -79,7 +79,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "' Greets players\n"
         "Const GREETING = \"Hello: it's \"\"you\"\"\"\n"
         "Dim Visits\n"
-        "Sub OnPlayerJoin(Player)\n"
+        "Sub Joingame(Index)\n"
         "    If Visits = 0 Then ' first visit\n"
         "        Visits = 1\n"
         "    ElseIf Visits < 10 Then\n"
@@ -87,10 +87,10 @@ void TestStandInCompiler::reportsFirstError_data()
         "    Else\n"
         "        Rem a regular: \"no count\n"
         "    End If\n"
-        "    If Visits > 5 Then SendMessage Player, \"Regular\" Else SendMessage Player, GREETING\n"
+        "    If Visits > 5 Then SendMessage Index, \"Regular\" Else SendMessage Index, GREETING\n"
         "    If Visits > 6 Then Visits = 6: Else Visits = 0\n"
         "    If Visits > 7 Then: Visits = 7\n"
-        "    For i = 1 To 3: GiveItem Player, i: Next\n"
+        "    For i = 1 To 3: GiveItem Index, i: Next\n"
         "    For Row = 1 To 2\n"
         "        For Col = 1 To 2\n"
         "        Next Col, Row\n"
@@ -115,7 +115,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "    Twice = Value * 2\n"
         "End Function\n") << QByteArray();
     QTest::newRow("keywords in any letter case") << crlf(
-        "sub OnPlayerLeave(Player)\n"
+        "sub Partgame(Index)\n"
         "  IF x THEN\n"
         "  end if\n"
         "  fOr i = 1 To 2: NEXT\n"
@@ -132,7 +132,7 @@ void TestStandInCompiler::reportsFirstError_data()
 
     QTest::newRow("unterminated string") << crlf(
         "Sub A\n"
-        "  SendMessage Player, \"Hello\n"
+        "  SendMessage Index, \"Hello\n"
         "End Sub\n") << QByteArray("2:Unterminated string");
     QTest::newRow("doubled quote does not end a string") << crlf(
         "x = \"say \"\"hi\"\"\n") << QByteArray("1:Unterminated string");
@@ -239,7 +239,7 @@ void TestStandInCompiler::reportsFirstError_data()
         "    x = x + 1\n"
         "End Sub\n") << QByteArray("4:Loop expected");
     QTest::newRow("Sub still open at end of file") << crlf(
-        "Sub OnPlayerJoin(Player)\n"
+        "Sub Joingame(Index)\n"
         "  x = 1\n") << QByteArray("1:Sub without End Sub");
     QTest::newRow("innermost block open at end of file reported where it opened") << crlf(
         "Function F()\n"

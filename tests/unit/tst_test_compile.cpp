@@ -10,22 +10,36 @@
 #include "documents/new_document.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
-#include <QMdiSubWindow>
 #include "shared/mod_var.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +103,44 @@ QWidget *Visible_Top_Level(const char *name)
     return nullptr;
 }
 
+// What a painted editor shows: its paper and its text, the commonest colour and the commonest
+// after it (the solid strokes of the letters; their smoothed edges and a caret are fewer).
+struct Painted_Editor {
+    QColor paper;
+    QColor text;
+    int text_pixels = 0;
+
+    int Lightness_Gap() const { return qAbs(paper.lightness() - text.lightness()); }
+};
+
+Painted_Editor Read_Painted(QWidget *viewport)
+{
+    const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QList<std::pair<int, QRgb>> by_count;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        by_count.append({it.value(), it.key()});
+    std::sort(by_count.begin(), by_count.end(), std::greater<>());
+    Painted_Editor painted;
+    if (by_count.size() < 2)
+        return painted;
+    painted.paper = QColor(by_count[0].second);
+    painted.text = QColor(by_count[1].second);
+    painted.text_pixels = int(image.width() * image.height()) - by_count[0].first;
+    return painted;
+}
+
+QString Describe(const Painted_Editor &painted)
+{
+    return QStringLiteral("text %1 on paper %2, %3 text pixels")
+        .arg(painted.text.name(), painted.paper.name())
+        .arg(painted.text_pixels);
+}
+
 class Paint_Counter : public QObject {
 public:
     int paints = 0;
@@ -99,6 +151,23 @@ protected:
             ++paints;
         return false;
     }
+};
+
+// Counts the times a window of that name is shown, anywhere in the program.
+class Show_Recorder : public QObject {
+public:
+    explicit Show_Recorder(const char *name) : name_(QLatin1String(name)) { qApp->installEventFilter(this); }
+    ~Show_Recorder() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == name_)
+            ++shows;
+        return false;
+    }
+private:
+    QString name_;
 };
 
 } // namespace
@@ -122,6 +191,7 @@ private slots:
     void selectedLineScrolledIntoView_data();
     void selectedLineScrolledIntoView();
     void demoScriptReportedLineSelected();
+    void textReadableOnTheRunsPaperInADarkScheme();
     void outcomesOfTheRun_data();
     void outcomesOfTheRun();
     void compilerThatCannotStart_data();
@@ -133,6 +203,7 @@ private slots:
     void stopEndsHelpersThatLeftTheSession();
     void helperOutlivingTheCompilerIsWaitedFor();
     void noCommandStartsDuringTheWait();
+    void quickCompilerShowsNoWaitWindow();
     void workFileFailuresAreReported_data();
     void workFileFailuresAreReported();
     void hugeLogReadToItsFirstLineOnly();
@@ -446,7 +517,13 @@ void Tst_Test_Compile::selectedLineScrolledIntoView()
     };
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
-    QTest::qWait(200);
+    // Every line wraps at least once in this window; the editor has wrapped them all while idle
+    // once it counts that many display lines (asked without making it wrap the rest at once).
+    const long last = long(line_count) - 1;
+    QTRY_VERIFY_WITH_TIMEOUT(editor->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last) +
+                                     editor->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, last) >=
+                                 2L * line_count,
+                             20000);
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONSTART));
     QVERIFY(on_screen(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
@@ -471,6 +548,44 @@ void Tst_Test_Compile::demoScriptReportedLineSelected()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("Next expected"));
     QCOMPARE(document->SelText(), Script_Line(text, 10));
+}
+
+void Tst_Test_Compile::textReadableOnTheRunsPaperInADarkScheme()
+{
+    const QPalette scheme = QApplication::palette();
+    QPalette dark = scheme;
+    for (const auto &[role, colour] : {std::pair{QPalette::Base, QColor(0x23, 0x26, 0x29)},
+                                       std::pair{QPalette::Text, QColor(0xEF, 0xF0, 0xF1)},
+                                       std::pair{QPalette::Window, QColor(0x31, 0x36, 0x3B)},
+                                       std::pair{QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1)},
+                                       std::pair{QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9)},
+                                       std::pair{QPalette::HighlightedText, QColor(0xFC, 0xFC, 0xFC)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    auto restore_scheme = qScopeGuard([&scheme] { QApplication::setPalette(scheme); });
+
+    // A log line without a line number: nothing is selected, so only text and paper are painted.
+    Compiler_Writing_Log("Syntax error\r\n");
+    Frm_Document *document = Ready_Workspace("Sub Joingame\r\n    Playertell Index, \"Welcome!\"\r\nEnd Sub");
+    QWidget *viewport = document->rtf_Text()->viewport();
+    const int wide_margin = 128;
+
+    const Painted_Editor before = Read_Painted(viewport);
+    QVERIFY2(before.paper.lightness() < 64 && before.Lightness_Gap() > wide_margin, qPrintable(Describe(before)));
+
+    std::optional<Painted_Editor> during;
+    run_.fakes.boxes->while_shown = [&](const platform::Box_Request &) { during = Read_Painted(viewport); };
+    mnu_Test_Click(run_.main->Documents());
+    run_.fakes.boxes->while_shown = nullptr;
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QVERIFY(during);
+    QCOMPARE(during->paper, kGrey);
+    QVERIFY2(during->Lightness_Gap() > wide_margin, qPrintable(Describe(*during)));
+    const Painted_Editor after = Read_Painted(viewport);
+    QCOMPARE(after.paper, kWhite);
+    QVERIFY2(after.Lightness_Gap() > wide_margin, qPrintable(Describe(after)));
+    QVERIFY2(after.text_pixels > 100, qPrintable(Describe(after)));
 }
 
 void Tst_Test_Compile::outcomesOfTheRun_data()
@@ -614,7 +729,10 @@ void Tst_Test_Compile::hangingCompilerStoppedByTheUser()
         case Step::Await_Window:
             if (!wait_window)
                 return;
-            background_while_waiting = document->BackColor();
+            // As the user sees it: a corner of the editor far from the one short line of text.
+            background_while_waiting =
+                editor->viewport()->grab().toImage().pixelColor(editor->viewport()->width() - 4,
+                                                                editor->viewport()->height() - 4);
             QTest::keyClick(editor, Qt::Key_X);
             QTest::mouseClick(editor->viewport(), Qt::LeftButton);
             text_after_typing = document->Text();
@@ -715,10 +833,33 @@ void Tst_Test_Compile::helperOutlivingTheCompilerIsWaitedFor()
 void Tst_Test_Compile::noCommandStartsDuringTheWait()
 {
     // Input is swallowed during the wait, but a screen reader's "press", a queued shortcut or a
-    // timer reaches an action without any input event: none of them may start a command.
+    // timer reaches an action without any input event: none of them may start a command. Every
+    // action of the main window and every toolbar button is pressed, whatever the menus hold.
     Fake_Compiler("echo started >> starts.txt\nsleep 600 &\necho $! > helper.pid\nwait");
     Frm_Document *document = Ready_Workspace("print 1");
     const qint32 scripts_before = Mod_Var::Script_Count;
+    const QRect window_before = document->Sub_Window()->geometry();
+    QToolBar *toolbar = run_.main->findChild<QToolBar *>(QStringLiteral("tbToolBar"));
+    QVERIFY(toolbar);
+    QList<QAbstractButton *> buttons;
+    for (QAction *action : toolbar->actions()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(toolbar->widgetForAction(action)))
+            buttons << button;
+    }
+    QCOMPARE(buttons.size(), 7);
+    // Every entry of the menu tree, however deep, and every action the window holds itself.
+    QList<QAction *> actions = run_.main->actions() + toolbar->actions();
+    for (QList<QAction *> level = run_.main->menuBar()->actions(); !level.isEmpty();) {
+        actions += level;
+        QList<QAction *> below;
+        for (QAction *action : level) {
+            if (action->menu())
+                below += action->menu()->actions();
+        }
+        level = below;
+    }
+    QVERIFY(actions.size() > 40);
+    QList<QWidget *> windows_before = QApplication::topLevelWidgets();
     bool triggered = false;
     QTimer user;
     connect(&user, &QTimer::timeout, this, [&] {
@@ -727,10 +868,11 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
             return;
         if (!triggered) {
             triggered = true;
-            for (const char *entry : {"mnu_New", "mnu_Open", "mnu_Save", "mnu_Save_As", "mnu_Test"})
-                run_.main->Menu_Entry(QString::fromLatin1(entry))->trigger();
-            for (int index : {1, 2, 3})
-                run_.main->Toolbar_Items()[index - 1]->trigger();
+            windows_before << wait_window;
+            for (QAction *action : actions)
+                action->trigger();
+            for (QAbstractButton *button : buttons)
+                button->click();
         }
         // Each tick, so that a second run started by mistake ends as well and the test fails
         // rather than hangs.
@@ -743,8 +885,18 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     QVERIFY(triggered);
     QCOMPARE(Mod_Var::Script_Count, scripts_before);
     QCOMPARE(run_.main->Documents().Active(), document);
+    QCOMPARE(document->Sub_Window()->geometry(), window_before);
+    QVERIFY(document->isVisible());
     QVERIFY(run_.fakes.dialogs->requests.isEmpty());
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QVERIFY(run_.fakes.urls->opened.isEmpty());
+    QVERIFY(run_.fakes.clipboard->text.isEmpty());
+    QVERIFY(toolbar->isVisible());
+    QVERIFY(run_.main->statusBar()->isVisible());
+    QVERIFY(run_.main->Menu_Entry(QStringLiteral("mnu_Toolbar"))->isChecked());
+    QVERIFY(run_.main->Menu_Entry(QStringLiteral("mnu_Status_Bar"))->isChecked());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || windows_before.contains(window), qPrintable(window->objectName()));
     QCOMPARE(Read_File(QStringLiteral("starts.txt")), QByteArray("started\n"));
     bool ok = false;
     const qint64 helper = Read_File(QStringLiteral("helper.pid")).trimmed().toLongLong(&ok);
@@ -754,6 +906,20 @@ void Tst_Test_Compile::noCommandStartsDuringTheWait()
     // Once the run is over, the same routes work again.
     run_.main->Menu_Entry(QStringLiteral("mnu_New"))->trigger();
     QCOMPARE(Mod_Var::Script_Count, scripts_before + 1);
+}
+
+void Tst_Test_Compile::quickCompilerShowsNoWaitWindow()
+{
+    // A compiler that takes a moment, well under the second after which the wait window comes.
+    Fake_Compiler("sleep 0.1\nprintf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Ready_Workspace("print 1");
+    Show_Recorder shown("Frm_Wait");
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    QVERIFY(QFile::exists(QStringLiteral("SCRIPT.BIN")));
+    QCOMPARE(shown.shows, 0);
 }
 
 void Tst_Test_Compile::workFileFailuresAreReported_data()

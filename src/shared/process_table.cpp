@@ -1,4 +1,4 @@
-#include "platform/real_process_tree.h"
+#include "shared/process_table.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
-
-namespace platform {
 
 namespace {
 
@@ -109,4 +107,3 @@ std::vector<Process_Entry> Descendants(const std::vector<Process_Entry> &table, 
     return found;
 }
 
-} // namespace platform

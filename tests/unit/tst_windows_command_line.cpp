@@ -2,7 +2,7 @@
 // command interpreter would, batch files standing for their command, Windows programs through
 // wine. Real files in a scratch working directory and a scratch PATH.
 
-#include "platform/real_command_line.h"
+#include "compile/windows_command_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ bool Make_Entry(const QDir &dir, const QString &entry)
 
 } // namespace
 
-class Tst_Real_Command_Line : public QObject {
+class Tst_Windows_Command_Line : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -61,7 +61,7 @@ private:
     QByteArray old_path_;
 };
 
-void Tst_Real_Command_Line::init()
+void Tst_Windows_Command_Line::init()
 {
     old_cwd_ = QDir::currentPath();
     old_path_ = qgetenv("PATH");
@@ -71,7 +71,7 @@ void Tst_Real_Command_Line::init()
     qputenv("PATH", QFile::encodeName(path_->path()));
 }
 
-void Tst_Real_Command_Line::cleanup()
+void Tst_Windows_Command_Line::cleanup()
 {
     qputenv("PATH", old_path_);
     QDir::setCurrent(old_cwd_);
@@ -79,7 +79,7 @@ void Tst_Real_Command_Line::cleanup()
     path_.reset();
 }
 
-void Tst_Real_Command_Line::splitWords_data()
+void Tst_Windows_Command_Line::splitWords_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("words");
@@ -89,14 +89,14 @@ void Tst_Real_Command_Line::splitWords_data()
     QTest::newRow("nothing") << "   " << QStringList{};
 }
 
-void Tst_Real_Command_Line::splitWords()
+void Tst_Windows_Command_Line::splitWords()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, words);
-    QCOMPARE(platform::Split_Command_Line(line), words);
+    QCOMPARE(Split_Command_Line(line), words);
 }
 
-void Tst_Real_Command_Line::argumentVector_data()
+void Tst_Windows_Command_Line::argumentVector_data()
 {
     QTest::addColumn<QStringList>("cwd_entries");
     QTest::addColumn<QStringList>("path_entries");
@@ -141,7 +141,7 @@ void Tst_Real_Command_Line::argumentVector_data()
     QTest::newRow("empty command line") << QStringList{} << QStringList{} << "" << QStringList{};
 }
 
-void Tst_Real_Command_Line::argumentVector()
+void Tst_Windows_Command_Line::argumentVector()
 {
     QFETCH(QStringList, cwd_entries);
     QFETCH(QStringList, path_entries);
@@ -162,10 +162,10 @@ void Tst_Real_Command_Line::argumentVector()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^velk_ide: VELK.EXE is a Windows program and Wine is "
                                                               "not installed; .*scripts/install-wine"));
 
-    const std::optional<QStringList> arguments = platform::Argument_Vector(command_line);
+    const std::optional<QStringList> arguments = Argument_Vector(command_line);
 
     QCOMPARE(arguments.value_or(QStringList{}), expected);
 }
 
-QTEST_GUILESS_MAIN(Tst_Real_Command_Line)
-#include "tst_real_command_line.moc"
+QTEST_GUILESS_MAIN(Tst_Windows_Command_Line)
+#include "tst_windows_command_line.moc"

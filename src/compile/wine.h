@@ -6,9 +6,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
-
-namespace platform {
 
 enum class Windows_Program_Kind { Unknown, Bits_32, Bits_64 };
 
@@ -20,9 +17,7 @@ Windows_Program_Kind Kind_Of_Windows_Program(const QString &path);
 // what to install, since the message box that follows has no room for it.
 std::optional<QStringList> Wine_Argument_Vector(const QString &program, const QStringList &arguments);
 
-// The environment of the compiler's process: the editor's own, with WINEDEBUG=-all unless the
-// user set WINEDEBUG, so that Wine's diagnostics do not flood the terminal on every F5. Null
-// terminated, for posix_spawn; the strings live as long as the editor's environment.
-std::vector<char *> Compiler_Environment();
+// What the compiler's process gets in its environment beside the editor's own: WINEDEBUG=-all
+// unless the user set WINEDEBUG, so that Wine's diagnostics do not flood the terminal on every F5.
+QStringList Compiler_Environment();
 
-} // namespace platform

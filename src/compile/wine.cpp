@@ -1,13 +1,9 @@
-#include "platform/real_wine.h"
+#include "compile/wine.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-extern char **environ;
-
-namespace platform {
 
 namespace {
 
@@ -86,16 +82,9 @@ std::optional<QStringList> Wine_Argument_Vector(const QString &program, const QS
     return QStringList{wine, program} + arguments;
 }
 
-std::vector<char *> Compiler_Environment()
+QStringList Compiler_Environment()
 {
-    static char quiet_wine[] = "WINEDEBUG=-all";
-    std::vector<char *> environment;
-    for (char **entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
-    if (!qEnvironmentVariableIsSet("WINEDEBUG"))
-        environment.push_back(quiet_wine);
-    environment.push_back(nullptr);
-    return environment;
+    if (qEnvironmentVariableIsSet("WINEDEBUG"))
+        return {};
+    return {QStringLiteral("WINEDEBUG=-all")};
 }
-
-} // namespace platform

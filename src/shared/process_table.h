@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
-
 struct Process_Entry {
     pid_t pid = 0;
     pid_t parent = 0;
@@ -37,4 +35,3 @@ using Process_Key = std::pair<pid_t, quint64>;
 // some other process in the meantime leads nowhere.
 std::vector<Process_Entry> Descendants(const std::vector<Process_Entry> &table, const std::set<Process_Key> &roots);
 
-} // namespace platform

@@ -1,15 +1,12 @@
-#include "platform/real_command_line.h"
+#include "compile/windows_command_line.h"
 
-#include "platform/real_wine.h"
-
+#include "compile/wine.h"
 #include "shared/ansi_text.h"
 #include "shared/name_match.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace platform {
 
 namespace {
 
@@ -126,4 +123,3 @@ std::optional<QStringList> Argument_Vector(const QString &command_line)
     return Argument_Vector_At(command_line, 0);
 }
 
-} // namespace platform
