@@ -1,5 +1,6 @@
 #include "documents/save_leftovers.h"
 
+#include "shared/file_lock.h"
 #include "shared/process_table.h"
 
 #include <QtGlobal>
@@ -58,18 +59,6 @@ bool Process_Runs(pid_t id)
     return !entry || (entry->state != 'Z' && entry->state != 'X');
 }
 
-// Whether some open file of some process holds a lock on the file.
-bool Locked(int fd)
-{
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    // A lock nobody can test for is taken as held: the file stays.
-    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
-        return true;
-    return probe.l_type != F_UNLCK;
-}
-
 bool Abandoned(int directory, const char *name, pid_t writer)
 {
     struct stat entry {};
@@ -82,7 +71,7 @@ bool Abandoned(int directory, const char *name, pid_t writer)
     struct stat opened {};
     const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == entry.st_dev && opened.st_ino == entry.st_ino;
     const bool abandoned =
-        same && !Locked(fd) &&
+        same && !File_Lock_Held(fd) &&
         (!Process_Runs(writer) || std::time(nullptr) - opened.st_mtime > kAbandonedAfterSeconds);
     ::close(fd);
     return abandoned;
@@ -97,10 +86,7 @@ QByteArray Save_Temporary_Name(qint64 process_id, quint32 tag)
 
 bool Hold_Save_Lock(int fd)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    return Hold_File_Lock(fd);
 }
 
 void Remove_Save_Leftovers(const QByteArray &directory, const QByteArray &keep)

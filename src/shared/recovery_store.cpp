@@ -1,5 +1,7 @@
 #include "shared/recovery_store.h"
 
+#include "shared/file_lock.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -217,18 +219,6 @@ Parsed_Store Parse(QByteArrayView bytes)
     return parsed;
 }
 
-// Whether some open file of some process holds a lock on the file.
-bool Locked(int fd)
-{
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    // A lock nobody can test for is taken as held: the store stays its writer's.
-    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
-        return true;
-    return probe.l_type != F_UNLCK;
-}
-
 QByteArray Read_Whole(int fd, qint64 size)
 {
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
@@ -387,7 +377,7 @@ std::vector<Recovered_Window> Recovery_Folder::Left_Behind() const
         if (fd < 0)
             continue;
         struct stat info {};
-        const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && !Locked(fd);
+        const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && !File_Lock_Held(fd);
         const QByteArray bytes = ours ? Read_Whole(fd, info.st_size) : QByteArray();
         ::close(fd);
         Parsed_Store parsed = Parse(bytes);
@@ -474,10 +464,7 @@ bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, Q
         fd_ = ::openat(directory, name_.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0)
         return Fail(QString::fromLocal8Bit(folder_->path_), errno);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+    if (!Hold_File_Lock(fd_))
         return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
     QByteArray start;
     Put_64(start, folder_->run_);

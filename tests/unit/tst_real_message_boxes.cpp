@@ -12,6 +12,25 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
+namespace {
+
+// Runs the action once, on the message box as soon as it shows.
+void When_Box_Shows(QTimer &look, std::function<void(QMessageBox *)> action)
+{
+    QObject::connect(&look, &QTimer::timeout, &look, [&look, action = std::move(action)] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        action(box);
+    });
+    look.start(10);
+}
+
+} // namespace
+
 class Tst_Real_Message_Boxes : public QObject {
     Q_OBJECT
 private slots:
@@ -47,11 +66,7 @@ void Tst_Real_Message_Boxes::box_fits_the_screen()
     bool return_answered = true;
     bool ok_inside = false;
     QTimer look;
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look.stop();
+    When_Box_Shows(look, [&](QMessageBox *box) {
         frame = box->frameGeometry();
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         ok_button = QRect(ok->mapToGlobal(QPoint()), ok->size());
@@ -68,7 +83,6 @@ void Tst_Real_Message_Boxes::box_fits_the_screen()
             QTest::mouseClick(ok, Qt::LeftButton);
         });
     });
-    look.start(10);
 
     const platform::Box_Answer answer = boxes->Show({text, platform::Box_Icon::Exclamation, platform::Box_Buttons::Ok, QString()});
 
@@ -101,17 +115,12 @@ void Tst_Real_Message_Boxes::closing_without_a_button()
     QFETCH(int, answer);
     const std::unique_ptr<platform::Message_Boxes> boxes = platform::Make_Real_Message_Boxes();
     QTimer look;
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look.stop();
+    When_Box_Shows(look, [&](QMessageBox *box) {
         if (user == QLatin1String("escape"))
             QTest::keyClick(box, Qt::Key_Escape);
         else
             box->button(user == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    look.start(10);
     platform::Box_Request request {QStringLiteral("Open them again?"), platform::Box_Icon::Question,
                                    platform::Box_Buttons::Yes_No, std::nullopt};
     request.may_go_unanswered = may_go_unanswered;
