@@ -30,18 +30,18 @@ class Tst_Close_Commands : public QObject {
 private slots:
     void init();
     void cleanup();
-    void Prompt_Names_The_Window();
-    void Answers_Decide_Close_And_Write_data();
-    void Answers_Decide_Close_And_Write();
-    void Saving_While_Closing_Belongs_To_The_Closing_Document();
-    void Close_All_Asks_Position_One_Pass_By_Pass_data();
-    void Close_All_Asks_Position_One_Pass_By_Pass();
-    void Close_All_Closes_Other_Windows_Without_A_Prompt();
-    void Close_All_Without_Save_data();
-    void Close_All_Without_Save();
-    void Close_All_Without_Save_Needs_An_Active_Document();
-    void Closing_The_Main_Window_Stops_At_The_First_Refusal();
-    void Closing_The_Main_Window_Leaves_Other_Windows_Open();
+    void prompt_names_the_window();
+    void answers_decide_close_and_write_data();
+    void answers_decide_close_and_write();
+    void saving_while_closing_belongs_to_the_closing_document();
+    void close_all_asks_position_one_pass_by_pass_data();
+    void close_all_asks_position_one_pass_by_pass();
+    void close_all_closes_other_windows_without_a_prompt();
+    void close_all_without_save_data();
+    void close_all_without_save();
+    void close_all_without_save_needs_an_active_document();
+    void closing_the_main_window_stops_at_the_first_refusal();
+    void closing_the_main_window_leaves_other_windows_open();
 
 private:
     QString Path(const QString &name) const { return dir_->filePath(name); }
@@ -96,7 +96,7 @@ QStringList Tst_Close_Commands::Prompts() const
     return texts;
 }
 
-void Tst_Close_Commands::Prompt_Names_The_Window()
+void Tst_Close_Commands::prompt_names_the_window()
 {
     New_Script("unedited");
     run_.fakes.boxes->answers.push_back(Box_Answer::Cancel);
@@ -119,7 +119,7 @@ void Tst_Close_Commands::Prompt_Names_The_Window()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
 }
 
-void Tst_Close_Commands::Answers_Decide_Close_And_Write_data()
+void Tst_Close_Commands::answers_decide_close_and_write_data()
 {
     QTest::addColumn<QString>("file_name");   // the document's File_Name; empty: a new script
     QTest::addColumn<bool>("read_only");
@@ -142,7 +142,7 @@ void Tst_Close_Commands::Answers_Decide_Close_And_Write_data()
         << "saved.bas" << false << int(Box_Answer::Cancel) << QStringList{} << false << "";
 }
 
-void Tst_Close_Commands::Answers_Decide_Close_And_Write()
+void Tst_Close_Commands::answers_decide_close_and_write()
 {
     QFETCH(QString, file_name);
     QFETCH(bool, read_only);
@@ -192,7 +192,7 @@ void Tst_Close_Commands::Answers_Decide_Close_And_Write()
     QCOMPARE(Loaded_Forms::Count(), closes ? 1 : 2);
 }
 
-void Tst_Close_Commands::Saving_While_Closing_Belongs_To_The_Closing_Document()
+void Tst_Close_Commands::saving_while_closing_belongs_to_the_closing_document()
 {
     New_Script("first text");
     QPointer<Frm_Document> second = New_Script("second text");
@@ -211,7 +211,7 @@ void Tst_Close_Commands::Saving_While_Closing_Belongs_To_The_Closing_Document()
     QCOMPARE(second->File_Name, Path(QStringLiteral("second.bas")));
 }
 
-void Tst_Close_Commands::Close_All_Asks_Position_One_Pass_By_Pass_data()
+void Tst_Close_Commands::close_all_asks_position_one_pass_by_pass_data()
 {
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QStringList>("asked");
@@ -231,7 +231,7 @@ void Tst_Close_Commands::Close_All_Asks_Position_One_Pass_By_Pass_data()
         << QStringList{};
 }
 
-void Tst_Close_Commands::Close_All_Asks_Position_One_Pass_By_Pass()
+void Tst_Close_Commands::close_all_asks_position_one_pass_by_pass()
 {
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, asked);
@@ -254,7 +254,7 @@ void Tst_Close_Commands::Close_All_Asks_Position_One_Pass_By_Pass()
     QCOMPARE(run_.main->Documents().Active()->Caption(), QStringLiteral("Script 4"));
 }
 
-void Tst_Close_Commands::Close_All_Closes_Other_Windows_Without_A_Prompt()
+void Tst_Close_Commands::close_all_closes_other_windows_without_a_prompt()
 {
     // Only the main window: nothing to do.
     mnu_Close_All_Click();
@@ -276,7 +276,7 @@ void Tst_Close_Commands::Close_All_Closes_Other_Windows_Without_A_Prompt()
     QVERIFY(Open_Captions().isEmpty());
 }
 
-void Tst_Close_Commands::Close_All_Without_Save_data()
+void Tst_Close_Commands::close_all_without_save_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("left_open");
@@ -284,7 +284,7 @@ void Tst_Close_Commands::Close_All_Without_Save_data()
     QTest::newRow("Yes closes everything unasked") << int(Box_Answer::Yes) << 0;
 }
 
-void Tst_Close_Commands::Close_All_Without_Save()
+void Tst_Close_Commands::close_all_without_save()
 {
     QFETCH(int, answer);
     QFETCH(int, left_open);
@@ -313,7 +313,7 @@ void Tst_Close_Commands::Close_All_Without_Save()
     QCOMPARE(run_.fakes.boxes->shown.constLast().text, QStringLiteral("Save Script 3 before closing?"));
 }
 
-void Tst_Close_Commands::Close_All_Without_Save_Needs_An_Active_Document()
+void Tst_Close_Commands::close_all_without_save_needs_an_active_document()
 {
     QDialog other;
     Loaded_Forms::Add(&other);
@@ -326,7 +326,7 @@ void Tst_Close_Commands::Close_All_Without_Save_Needs_An_Active_Document()
     QCOMPARE(Loaded_Forms::Count(), 2);
 }
 
-void Tst_Close_Commands::Closing_The_Main_Window_Stops_At_The_First_Refusal()
+void Tst_Close_Commands::closing_the_main_window_stops_at_the_first_refusal()
 {
     New_Script("one");
     New_Script("two");
@@ -346,7 +346,7 @@ void Tst_Close_Commands::Closing_The_Main_Window_Stops_At_The_First_Refusal()
     QVERIFY(run_.main->isVisible());
 }
 
-void Tst_Close_Commands::Closing_The_Main_Window_Leaves_Other_Windows_Open()
+void Tst_Close_Commands::closing_the_main_window_leaves_other_windows_open()
 {
     QDialog other;
     Loaded_Forms::Add(&other);

@@ -32,19 +32,19 @@ class Tst_Document_Recovery : public QObject {
 private slots:
     void init();
     void cleanup();
-    void Nothing_Kept_Starts_As_Before();
-    void Typed_Windows_Come_Back_As_They_Were();
-    void Answers_Decide_What_Stays_data();
-    void Answers_Decide_What_Stays();
-    void Unchanged_Windows_Ask_Nothing_data();
-    void Unchanged_Windows_Ask_Nothing();
-    void Closing_Through_The_User_Leaves_Nothing_data();
-    void Closing_Through_The_User_Leaves_Nothing();
-    void Every_Kind_Of_Edit_Is_Kept_data();
-    void Every_Kind_Of_Edit_Is_Kept();
-    void Every_Byte_Value_Comes_Back_Into_Its_File();
-    void A_File_Name_Chosen_Without_Saving_Is_Kept();
-    void An_Unwritable_Folder_Stops_Nothing();
+    void nothing_kept_starts_as_before();
+    void typed_windows_come_back_as_they_were();
+    void answers_decide_what_stays_data();
+    void answers_decide_what_stays();
+    void unchanged_windows_ask_nothing_data();
+    void unchanged_windows_ask_nothing();
+    void closing_through_the_user_leaves_nothing_data();
+    void closing_through_the_user_leaves_nothing();
+    void every_kind_of_edit_is_kept_data();
+    void every_kind_of_edit_is_kept();
+    void every_byte_value_comes_back_into_its_file();
+    void a_file_name_chosen_without_saving_is_kept();
+    void an_unwritable_folder_stops_nothing();
 
 private:
     // Starts a run on the recovery folder; the box is answered from the queue.
@@ -111,7 +111,7 @@ QStringList Tst_Document_Recovery::Captions() const
     return captions;
 }
 
-void Tst_Document_Recovery::Nothing_Kept_Starts_As_Before()
+void Tst_Document_Recovery::nothing_kept_starts_as_before()
 {
     Start();
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
@@ -119,7 +119,7 @@ void Tst_Document_Recovery::Nothing_Kept_Starts_As_Before()
     QVERIFY(Captions().isEmpty());
 }
 
-void Tst_Document_Recovery::Typed_Windows_Come_Back_As_They_Were()
+void Tst_Document_Recovery::typed_windows_come_back_as_they_were()
 {
     QVERIFY(Write_File(Path("join.bas"), "Sub OnJoin()\r\nEnd Sub\r\n"));
     Start();
@@ -162,7 +162,7 @@ void Tst_Document_Recovery::Typed_Windows_Come_Back_As_They_Were()
     QCOMPARE(Left().size(), size_t(3));
 }
 
-void Tst_Document_Recovery::Answers_Decide_What_Stays_data()
+void Tst_Document_Recovery::answers_decide_what_stays_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("windows");
@@ -172,7 +172,7 @@ void Tst_Document_Recovery::Answers_Decide_What_Stays_data()
     QTest::newRow("closing the box keeps them for the next start") << int(Box_Answer::Unanswered) << QStringList {} << true;
 }
 
-void Tst_Document_Recovery::Answers_Decide_What_Stays()
+void Tst_Document_Recovery::answers_decide_what_stays()
 {
     QFETCH(int, answer);
     QFETCH(QStringList, windows);
@@ -194,7 +194,7 @@ void Tst_Document_Recovery::Answers_Decide_What_Stays()
     QCOMPARE(run_.fakes.boxes->shown.size(), asked_again ? 1 : 0);
 }
 
-void Tst_Document_Recovery::Unchanged_Windows_Ask_Nothing_data()
+void Tst_Document_Recovery::unchanged_windows_ask_nothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("a new script never typed into") << "new";
@@ -203,7 +203,7 @@ void Tst_Document_Recovery::Unchanged_Windows_Ask_Nothing_data()
     QTest::newRow("a file saved with Save As after typing") << "save as";
 }
 
-void Tst_Document_Recovery::Unchanged_Windows_Ask_Nothing()
+void Tst_Document_Recovery::unchanged_windows_ask_nothing()
 {
     QFETCH(QString, how);
     QVERIFY(Write_File(Path("a.bas"), "text"));
@@ -242,7 +242,7 @@ void Tst_Document_Recovery::Unchanged_Windows_Ask_Nothing()
     }
 }
 
-void Tst_Document_Recovery::Closing_Through_The_User_Leaves_Nothing_data()
+void Tst_Document_Recovery::closing_through_the_user_leaves_nothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("the prompt answered No") << "No";
@@ -251,7 +251,7 @@ void Tst_Document_Recovery::Closing_Through_The_User_Leaves_Nothing_data()
     QTest::newRow("the main window closed, prompts answered No") << "main window";
 }
 
-void Tst_Document_Recovery::Closing_Through_The_User_Leaves_Nothing()
+void Tst_Document_Recovery::closing_through_the_user_leaves_nothing()
 {
     QFETCH(QString, how);
     Start();
@@ -277,7 +277,7 @@ void Tst_Document_Recovery::Closing_Through_The_User_Leaves_Nothing()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_Document_Recovery::Every_Kind_Of_Edit_Is_Kept_data()
+void Tst_Document_Recovery::every_kind_of_edit_is_kept_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QByteArray>("text");
@@ -288,7 +288,7 @@ void Tst_Document_Recovery::Every_Kind_Of_Edit_Is_Kept_data()
     QTest::newRow("a selection typed over") << "overtype" << QByteArray("Function Join");
 }
 
-void Tst_Document_Recovery::Every_Kind_Of_Edit_Is_Kept()
+void Tst_Document_Recovery::every_kind_of_edit_is_kept()
 {
     QFETCH(QString, edit);
     QFETCH(QByteArray, text);
@@ -320,7 +320,7 @@ void Tst_Document_Recovery::Every_Kind_Of_Edit_Is_Kept()
     QCOMPARE(left.front().text, text);
 }
 
-void Tst_Document_Recovery::Every_Byte_Value_Comes_Back_Into_Its_File()
+void Tst_Document_Recovery::every_byte_value_comes_back_into_its_file()
 {
     QByteArray bytes;
     for (int value = 0; value < 256; ++value)
@@ -339,7 +339,7 @@ void Tst_Document_Recovery::Every_Byte_Value_Comes_Back_Into_Its_File()
     QCOMPARE(Read_File(Path("back.bas")), "x" + bytes + "\r\n");
 }
 
-void Tst_Document_Recovery::A_File_Name_Chosen_Without_Saving_Is_Kept()
+void Tst_Document_Recovery::a_file_name_chosen_without_saving_is_kept()
 {
     Start();
     New_Script(QStringLiteral("typed"));
@@ -351,7 +351,7 @@ void Tst_Document_Recovery::A_File_Name_Chosen_Without_Saving_Is_Kept()
     QCOMPARE(Left().front().names.file_name, Path("short.c"));
 }
 
-void Tst_Document_Recovery::An_Unwritable_Folder_Stops_Nothing()
+void Tst_Document_Recovery::an_unwritable_folder_stops_nothing()
 {
     if (::geteuid() == 0)
         QSKIP("root writes into any folder");

@@ -77,29 +77,29 @@ private slots:
     void init();
     void cleanup();
 
-    void Open_Shows_File_Content_data();
-    void Open_Shows_File_Content();
-    void Open_Of_A_Loaded_Caption_data();
-    void Open_Of_A_Loaded_Caption();
-    void Open_Ends_Without_A_Window_data();
-    void Open_Ends_Without_A_Window();
-    void Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data();
-    void Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window();
-    void Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Name();
+    void open_shows_file_content_data();
+    void open_shows_file_content();
+    void open_of_a_loaded_caption_data();
+    void open_of_a_loaded_caption();
+    void open_ends_without_a_window_data();
+    void open_ends_without_a_window();
+    void open_of_an_unreadable_path_leaves_an_empty_window_data();
+    void open_of_an_unreadable_path_leaves_an_empty_window();
+    void dialogs_read_the_directory_afresh_and_offer_the_last_name();
 
-    void Count_Extension_Measures_The_Tail_data();
-    void Count_Extension_Measures_The_Tail();
-    void Save_As_Writes_Names_With_A_Long_Enough_Tail_data();
-    void Save_As_Writes_Names_With_A_Long_Enough_Tail();
-    void Save_After_A_Refused_Save_As_Writes_Without_Asking();
-    void Save_Without_A_Document_Does_Nothing();
-    void Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_Line_Break_Each_Time();
-    void Empty_Document_Writes_A_Line_Break();
-    void Two_Documents_Save_To_Their_Own_Files();
-    void Every_Byte_Value_Survives_Open_And_Save();
-    void Failed_Write_Reports_And_Keeps_The_Old_File_data();
-    void Failed_Write_Reports_And_Keeps_The_Old_File();
-    void Replacing_A_File_Keeps_Its_Permissions_And_Links();
+    void count_extension_measures_the_tail_data();
+    void count_extension_measures_the_tail();
+    void save_as_writes_names_with_a_long_enough_tail_data();
+    void save_as_writes_names_with_a_long_enough_tail();
+    void save_after_a_refused_save_as_writes_without_asking();
+    void save_without_a_document_does_nothing();
+    void save_of_an_opened_document_asks_for_a_name_and_adds_one_line_break_each_time();
+    void empty_document_writes_a_line_break();
+    void two_documents_save_to_their_own_files();
+    void every_byte_value_survives_open_and_save();
+    void failed_write_reports_and_keeps_the_old_file_data();
+    void failed_write_reports_and_keeps_the_old_file();
+    void replacing_a_file_keeps_its_permissions_and_links();
 
 private:
     QString Path(const QString &name) const { return dir_->filePath(name); }
@@ -141,7 +141,7 @@ Frm_Document *Tst_File_Commands::Open(const QString &name)
     return run_.main->Documents().Active();
 }
 
-void Tst_File_Commands::Open_Shows_File_Content_data()
+void Tst_File_Commands::open_shows_file_content_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("text");
@@ -158,7 +158,7 @@ void Tst_File_Commands::Open_Shows_File_Content_data()
         << QByteArray("Gr\xfc\xdf \x80 \x93x\x94") << QByteArray("Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
 }
 
-void Tst_File_Commands::Open_Shows_File_Content()
+void Tst_File_Commands::open_shows_file_content()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, text);
@@ -176,7 +176,7 @@ void Tst_File_Commands::Open_Shows_File_Content()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Open_Of_A_Loaded_Caption_data()
+void Tst_File_Commands::open_of_a_loaded_caption_data()
 {
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("chosen");
@@ -185,7 +185,7 @@ void Tst_File_Commands::Open_Of_A_Loaded_Caption_data()
     QTest::newRow("name differing in case opens a second window") << "Scripts/a.txt" << "scripts/A.txt" << 1;
 }
 
-void Tst_File_Commands::Open_Of_A_Loaded_Caption()
+void Tst_File_Commands::open_of_a_loaded_caption()
 {
     QFETCH(QString, loaded);
     QFETCH(QString, chosen);
@@ -208,7 +208,7 @@ void Tst_File_Commands::Open_Of_A_Loaded_Caption()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Open_Ends_Without_A_Window_data()
+void Tst_File_Commands::open_ends_without_a_window_data()
 {
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<QString>("open_file_name");
@@ -216,7 +216,7 @@ void Tst_File_Commands::Open_Ends_Without_A_Window_data()
     QTest::newRow("name of two characters") << std::optional<QString>(QStringLiteral("ab")) << QStringLiteral("ab");
 }
 
-void Tst_File_Commands::Open_Ends_Without_A_Window()
+void Tst_File_Commands::open_ends_without_a_window()
 {
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, open_file_name);
@@ -230,7 +230,7 @@ void Tst_File_Commands::Open_Ends_Without_A_Window()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
+void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << "missing";
@@ -241,7 +241,7 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window_data()
     QTest::newRow("a gigabyte of NUL bytes") << "nul bytes";
 }
 
-void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
+void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window()
 {
     QFETCH(QString, kind);
     const QString name = Path(QStringLiteral("target.bas"));
@@ -277,7 +277,7 @@ void Tst_File_Commands::Open_Of_An_Unreadable_Path_Leaves_An_Empty_Window()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Name()
+void Tst_File_Commands::dialogs_read_the_directory_afresh_and_offer_the_last_name()
 {
     const QString first = Path(QStringLiteral("first.bas"));
     QVERIFY(Write_File(first, "x"));
@@ -302,7 +302,7 @@ void Tst_File_Commands::Dialogs_Read_The_Directory_Afresh_And_Offer_The_Last_Nam
     QVERIFY(run_.main->Documents().Active()->File_Name.isEmpty());
 }
 
-void Tst_File_Commands::Count_Extension_Measures_The_Tail_data()
+void Tst_File_Commands::count_extension_measures_the_tail_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("length");
@@ -314,7 +314,7 @@ void Tst_File_Commands::Count_Extension_Measures_The_Tail_data()
     QTest::newRow("empty") << "" << 0;
 }
 
-void Tst_File_Commands::Count_Extension_Measures_The_Tail()
+void Tst_File_Commands::count_extension_measures_the_tail()
 {
     QFETCH(QString, name);
     QFETCH(int, length);
@@ -323,7 +323,7 @@ void Tst_File_Commands::Count_Extension_Measures_The_Tail()
     QCOMPARE(Mod_Var::Ext_Length, length);
 }
 
-void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail_data()
+void Tst_File_Commands::save_as_writes_names_with_a_long_enough_tail_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("written");
@@ -334,7 +334,7 @@ void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail_data()
     QTest::newRow("dot in a directory name") << "s.d/test" << true;
 }
 
-void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
+void Tst_File_Commands::save_as_writes_names_with_a_long_enough_tail()
 {
     QFETCH(QString, name);
     QFETCH(bool, written);
@@ -357,7 +357,7 @@ void Tst_File_Commands::Save_As_Writes_Names_With_A_Long_Enough_Tail()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
+void Tst_File_Commands::save_after_a_refused_save_as_writes_without_asking()
 {
     const QString name = Path(QStringLiteral("test.c"));
     New_Script("text");
@@ -371,7 +371,7 @@ void Tst_File_Commands::Save_After_A_Refused_Save_As_Writes_Without_Asking()
     QCOMPARE(Read_File(name), QByteArray("text\r\n"));
 }
 
-void Tst_File_Commands::Save_Without_A_Document_Does_Nothing()
+void Tst_File_Commands::save_without_a_document_does_nothing()
 {
     run_.main->tbToolBar_ButtonClick(3);
     mnu_Save_As_Click(run_.main->Documents());
@@ -380,7 +380,7 @@ void Tst_File_Commands::Save_Without_A_Document_Does_Nothing()
     QCOMPARE(run_.fakes.settings->reads, 0);
 }
 
-void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_Line_Break_Each_Time()
+void Tst_File_Commands::save_of_an_opened_document_asks_for_a_name_and_adds_one_line_break_each_time()
 {
     const QString name = Path(QStringLiteral("script.bas"));
     QVERIFY(Write_File(name, "Sub Main()\r\nEnd Sub"));
@@ -405,7 +405,7 @@ void Tst_File_Commands::Save_Of_An_Opened_Document_Asks_For_A_Name_And_Adds_One_
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n\r\n"));
 }
 
-void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
+void Tst_File_Commands::empty_document_writes_a_line_break()
 {
     const QString name = Path(QStringLiteral("empty.bas"));
     New_Script("");
@@ -414,7 +414,7 @@ void Tst_File_Commands::Empty_Document_Writes_A_Line_Break()
     QCOMPARE(Read_File(name), QByteArray("\r\n"));
 }
 
-void Tst_File_Commands::Two_Documents_Save_To_Their_Own_Files()
+void Tst_File_Commands::two_documents_save_to_their_own_files()
 {
     Frm_Document *first = New_Script("one");
     run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("one.bas")));
@@ -435,7 +435,7 @@ void Tst_File_Commands::Two_Documents_Save_To_Their_Own_Files()
     QCOMPARE(Read_File(Path(QStringLiteral("two.bas"))), QByteArray("two changed\r\n"));
 }
 
-void Tst_File_Commands::Every_Byte_Value_Survives_Open_And_Save()
+void Tst_File_Commands::every_byte_value_survives_open_and_save()
 {
     const QString name = Path(QStringLiteral("bytes.bas"));
     QVERIFY(Write_File(name, All_Byte_Values()));
@@ -449,7 +449,7 @@ void Tst_File_Commands::Every_Byte_Value_Survives_Open_And_Save()
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 
-void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File_data()
+void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("text");
@@ -461,7 +461,7 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File_data()
     QTest::newRow("folder that does not exist") << "no folder" << QByteArray("new");
 }
 
-void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
+void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, text);
@@ -497,7 +497,7 @@ void Tst_File_Commands::Failed_Write_Reports_And_Keeps_The_Old_File()
     QCOMPARE(run_.fakes.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
 }
 
-void Tst_File_Commands::Replacing_A_File_Keeps_Its_Permissions_And_Links()
+void Tst_File_Commands::replacing_a_file_keeps_its_permissions_and_links()
 {
     const QString real = Path(QStringLiteral("real.bas"));
     const QString link = Path(QStringLiteral("link.bas"));

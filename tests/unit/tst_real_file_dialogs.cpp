@@ -23,12 +23,12 @@ class Tst_Real_File_Dialogs : public QObject {
 
 private slots:
     void cleanup();
-    void Dialog_Starts_In_The_Initial_Directory_data();
-    void Dialog_Starts_In_The_Initial_Directory();
-    void Filter_Shows_Its_Descriptions();
-    void Last_Name_Is_Offered_Again();
-    void Saving_Onto_An_Existing_File_Asks_First();
-    void Opening_An_Existing_File_Asks_Nothing();
+    void dialog_starts_in_the_initial_directory_data();
+    void dialog_starts_in_the_initial_directory();
+    void filter_shows_its_descriptions();
+    void last_name_is_offered_again();
+    void saving_onto_an_existing_file_asks_first();
+    void opening_an_existing_file_asks_nothing();
 
 private:
     // Runs the dialog; the inspection runs once it is open and must close it.
@@ -58,14 +58,14 @@ void Tst_Real_File_Dialogs::cleanup()
         QVERIFY(!qobject_cast<QFileDialog *>(window) && !qobject_cast<QMessageBox *>(window));
 }
 
-void Tst_Real_File_Dialogs::Dialog_Starts_In_The_Initial_Directory_data()
+void Tst_Real_File_Dialogs::dialog_starts_in_the_initial_directory_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::newRow("existing directory") << true;
     QTest::newRow("missing directory: the working directory") << false;
 }
 
-void Tst_Real_File_Dialogs::Dialog_Starts_In_The_Initial_Directory()
+void Tst_Real_File_Dialogs::dialog_starts_in_the_initial_directory()
 {
     QFETCH(bool, exists);
     QTemporaryDir dir;
@@ -82,7 +82,7 @@ void Tst_Real_File_Dialogs::Dialog_Starts_In_The_Initial_Directory()
     QCOMPARE(shown, exists ? QDir(dir.path()).absolutePath() : QDir::currentPath());
 }
 
-void Tst_Real_File_Dialogs::Filter_Shows_Its_Descriptions()
+void Tst_Real_File_Dialogs::filter_shows_its_descriptions()
 {
     platform::Dialog_Request request;
     request.filter = QStringLiteral("All Types (*.*)|*.*|Text Files (*.txt)|*.txt");
@@ -101,7 +101,7 @@ void Tst_Real_File_Dialogs::Filter_Shows_Its_Descriptions()
     QCOMPARE(shown, QStringList({"All Types (*.*)", "Text Files (*.txt)"}));
 }
 
-void Tst_Real_File_Dialogs::Last_Name_Is_Offered_Again()
+void Tst_Real_File_Dialogs::last_name_is_offered_again()
 {
     QTemporaryDir dir;
     platform::Dialog_Request request;
@@ -118,7 +118,7 @@ void Tst_Real_File_Dialogs::Last_Name_Is_Offered_Again()
     QCOMPARE(chosen, std::optional<QString>(dir.filePath(QStringLiteral("last.bas"))));
 }
 
-void Tst_Real_File_Dialogs::Saving_Onto_An_Existing_File_Asks_First()
+void Tst_Real_File_Dialogs::saving_onto_an_existing_file_asks_first()
 {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("existing.bas"));
@@ -154,7 +154,7 @@ void Tst_Real_File_Dialogs::Saving_Onto_An_Existing_File_Asks_First()
     QCOMPARE(chosen, std::optional<QString>(existing));
 }
 
-void Tst_Real_File_Dialogs::Opening_An_Existing_File_Asks_Nothing()
+void Tst_Real_File_Dialogs::opening_an_existing_file_asks_nothing()
 {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("existing.bas"));

@@ -47,18 +47,18 @@ class Tst_Recovery_Store : public QObject {
 
 private slots:
     void init();
-    void Edits_Come_Back_Byte_For_Byte_data();
-    void Edits_Come_Back_Byte_For_Byte();
-    void Names_Follow_The_Window();
-    void A_Store_Cut_Anywhere_Gives_A_State_It_Had();
-    void A_Damaged_Record_Ends_The_Reading_data();
-    void A_Damaged_Record_Ends_The_Reading();
-    void A_Live_Writer_Keeps_Its_Store();
-    void A_New_Generation_Replaces_The_Old_Once_On_Disk();
-    void Windows_Come_In_The_Order_They_Were_Opened();
-    void The_Folder_And_Files_Are_Private();
-    void An_Unwritable_Folder_Turns_Recovery_Off();
-    void Removing_Leaves_Nothing();
+    void edits_come_back_byte_for_byte_data();
+    void edits_come_back_byte_for_byte();
+    void names_follow_the_window();
+    void a_store_cut_anywhere_gives_a_state_it_had();
+    void a_damaged_record_ends_the_reading_data();
+    void a_damaged_record_ends_the_reading();
+    void a_live_writer_keeps_its_store();
+    void a_new_generation_replaces_the_old_once_on_disk();
+    void windows_come_in_the_order_they_were_opened();
+    void the_folder_and_files_are_private();
+    void an_unwritable_folder_turns_recovery_off();
+    void removing_leaves_nothing();
 
 private:
     QByteArray Folder() const { return QFile::encodeName(dir_->filePath(QStringLiteral("state/velk-ide/recovery"))); }
@@ -78,7 +78,7 @@ void Tst_Recovery_Store::init()
     QVERIFY(dir_->isValid());
 }
 
-void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte_data()
+void Tst_Recovery_Store::edits_come_back_byte_for_byte_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<Step>>("steps");
@@ -98,7 +98,7 @@ void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte_data()
         << QList<Step> {{false, 0, {}, 8}, {true, 0, "new", 0}};
 }
 
-void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte()
+void Tst_Recovery_Store::edits_come_back_byte_for_byte()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<Step>, steps);
@@ -119,7 +119,7 @@ void Tst_Recovery_Store::Edits_Come_Back_Byte_For_Byte()
     QCOMPARE(read->names.caption, QStringLiteral("Script 1"));
 }
 
-void Tst_Recovery_Store::Names_Follow_The_Window()
+void Tst_Recovery_Store::names_follow_the_window()
 {
     auto folder = Recovery_Folder::Open(Folder());
     auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 2"), QString()}, "x");
@@ -135,7 +135,7 @@ void Tst_Recovery_Store::Names_Follow_The_Window()
 
 // What a power cut leaves: the file ends anywhere. Every length reads as one of the texts the
 // window had, never an older one than a shorter cut gives, and never garbage.
-void Tst_Recovery_Store::A_Store_Cut_Anywhere_Gives_A_State_It_Had()
+void Tst_Recovery_Store::a_store_cut_anywhere_gives_a_state_it_had()
 {
     auto folder = Recovery_Folder::Open(Folder());
     QByteArray text = Every_Byte_Value();
@@ -171,7 +171,7 @@ void Tst_Recovery_Store::A_Store_Cut_Anywhere_Gives_A_State_It_Had()
     QCOMPARE(last_state, states.size() - 1);
 }
 
-void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading_data()
+void Tst_Recovery_Store::a_damaged_record_ends_the_reading_data()
 {
     QTest::addColumn<int>("from_end");
     QTest::addColumn<bool>("whole");
@@ -184,7 +184,7 @@ void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading_data()
     QTest::newRow("a byte of the text") << 31 + 2 << false << QByteArray();
 }
 
-void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading()
+void Tst_Recovery_Store::a_damaged_record_ends_the_reading()
 {
     QFETCH(int, from_end);
     QFETCH(bool, whole);
@@ -201,7 +201,7 @@ void Tst_Recovery_Store::A_Damaged_Record_Ends_The_Reading()
         QCOMPARE(read->text, text);
 }
 
-void Tst_Recovery_Store::A_Live_Writer_Keeps_Its_Store()
+void Tst_Recovery_Store::a_live_writer_keeps_its_store()
 {
     auto folder = Recovery_Folder::Open(Folder());
     auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "typed");
@@ -214,7 +214,7 @@ void Tst_Recovery_Store::A_Live_Writer_Keeps_Its_Store()
     QCOMPARE(left.front().text, QByteArray("typed"));
 }
 
-void Tst_Recovery_Store::A_New_Generation_Replaces_The_Old_Once_On_Disk()
+void Tst_Recovery_Store::a_new_generation_replaces_the_old_once_on_disk()
 {
     auto folder = Recovery_Folder::Open(Folder());
     auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
@@ -252,7 +252,7 @@ void Tst_Recovery_Store::A_New_Generation_Replaces_The_Old_Once_On_Disk()
     QCOMPARE(Read_Recovery_Store(Only_File())->text, QByteArray("new"));
 }
 
-void Tst_Recovery_Store::Windows_Come_In_The_Order_They_Were_Opened()
+void Tst_Recovery_Store::windows_come_in_the_order_they_were_opened()
 {
     auto folder = Recovery_Folder::Open(Folder());
     std::vector<std::unique_ptr<Recovery_Journal>> journals;
@@ -265,7 +265,7 @@ void Tst_Recovery_Store::Windows_Come_In_The_Order_They_Were_Opened()
     QCOMPARE(captions, QStringList({"Script 1", "Script 2", "Script 3", "Script 12"}));
 }
 
-void Tst_Recovery_Store::The_Folder_And_Files_Are_Private()
+void Tst_Recovery_Store::the_folder_and_files_are_private()
 {
     auto folder = Recovery_Folder::Open(Folder());
     auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "secret");
@@ -279,7 +279,7 @@ void Tst_Recovery_Store::The_Folder_And_Files_Are_Private()
     QCOMPARE(info.st_mode & 0777, 0600u);
 }
 
-void Tst_Recovery_Store::An_Unwritable_Folder_Turns_Recovery_Off()
+void Tst_Recovery_Store::an_unwritable_folder_turns_recovery_off()
 {
     if (::geteuid() == 0)
         QSKIP("root writes into any folder");
@@ -291,7 +291,7 @@ void Tst_Recovery_Store::An_Unwritable_Folder_Turns_Recovery_Off()
     QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-void Tst_Recovery_Store::Removing_Leaves_Nothing()
+void Tst_Recovery_Store::removing_leaves_nothing()
 {
     auto folder = Recovery_Folder::Open(Folder());
     auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "a");

@@ -191,7 +191,7 @@ private slots:
     void selected_line_scrolled_into_view_data();
     void selected_line_scrolled_into_view();
     void demo_script_reported_line_selected();
-    void text_readable_on_the_runs_paper_in_aDark_scheme();
+    void text_readable_on_the_runs_paper_in_a_dark_scheme();
     void outcomes_of_the_run_data();
     void outcomes_of_the_run();
     void compiler_that_cannot_start_data();
@@ -550,7 +550,7 @@ void Tst_Test_Compile::demo_script_reported_line_selected()
     QCOMPARE(document->SelText(), Script_Line(text, 10));
 }
 
-void Tst_Test_Compile::text_readable_on_the_runs_paper_in_aDark_scheme()
+void Tst_Test_Compile::text_readable_on_the_runs_paper_in_a_dark_scheme()
 {
     const QPalette scheme = QApplication::palette();
     QPalette dark = scheme;
