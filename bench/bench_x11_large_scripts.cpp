@@ -517,9 +517,14 @@ int Run_Ctrl_End(const QString &path, bool bare_widget)
     else
         Make_Program_Subject(subject);
     Settle(300);
-    const Open_Figures figures = Measure_Open(subject, path);
-    std::printf("  %-10s open to first page %9.2f ms  Ctrl+End %9.2f ms\n", bare_widget ? "floor" : "program",
-                figures.paint, figures.ctrl_end);
+    Open_And_Paint(subject, path);
+    XSetInputFocus(X_Display(), Window(subject.window->winId()), RevertToParent, CurrentTime);
+    subject.editor->setFocus();
+    // The CPU time too: on a machine busy with other work it tells what the wall time cannot.
+    const double cpu = Cpu_Seconds();
+    const double ctrl_end = Press(subject, XK_End, {XK_Control_L}, Page_Area(subject));
+    std::printf("  %-10s Ctrl+End right after the first page %9.2f ms (CPU %.2f ms)\n",
+                bare_widget ? "floor" : "program", ctrl_end, (Cpu_Seconds() - cpu) * 1000);
     return 0;
 }
 
