@@ -597,6 +597,7 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
     Window window = 0;
     long window_area = 0;
     std::vector<Window> large;
+    std::vector<Damage> damages;
     std::vector<Window> mapped;
     double first_page = -1;
     while (first_page < 0 && timer.elapsed() < 120000) {
@@ -606,7 +607,7 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
             XNextEvent(display, &event);
             if (event.type == CreateNotify && event.xcreatewindow.width >= 400 && event.xcreatewindow.height >= 300) {
                 large.push_back(event.xcreatewindow.window);
-                XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
+                damages.push_back(XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
             } else if (event.type == MapNotify) {
                 mapped.push_back(event.xmap.window);
             } else if (event.type == damage_base + XDamageNotify) {
@@ -622,35 +623,22 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
             }
         }
     }
-    const auto until_on_screen = [&](long min_area) {
-        long area = 0;
-        while (timer.elapsed() < 120000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type == damage_base + XDamageNotify) {
-                    const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
-                    area += long(damage->area.width) * damage->area.height;
-                }
-            }
-            if (area >= min_area)
-                return double(timer.nsecsElapsed()) / 1e6;
-        }
-        return -1.0;
-    };
+    // From here on the editor's window alone is watched, as our own editor is.
+    for (Damage damage : damages)
+        XDamageDestroy(display, damage);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    if (first_page >= 0)
+        g_damage.Watch(window);
     const auto press = [&](KeySym key, KeySym modifier) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
+        g_damage.Changed_Area();
         timer.restart();
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
         XFlush(display);
-        return until_on_screen(window_area / 4);
+        return Until_On_Screen([] { return true; }, window_area / 4, timer, 120000);
     };
     const auto until_idle = [&] {
         QElapsedTimer idle;
