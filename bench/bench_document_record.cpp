@@ -115,6 +115,6 @@ int main(int argc, char *argv[])
     platform::Install_Fakes();
     const QByteArray script = Make_Script(10 * 1000 * 1000, false);
     Run("ASCII script", script);
-    Run("Script with non-ASCII letters near its start", Make_Script(10 * 1000 * 1000, true));
+    Run("Script with German messages in a quarter of its lines", Make_Script(10 * 1000 * 1000, true));
     return 0;
 }

@@ -74,6 +74,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Run("ASCII script", Make_Script(10'000'000));
-    Run("script with letters beyond ASCII", Make_Script(10'000'000, true));
+    Run("script with German messages in a quarter of its lines", Make_Script(10'000'000, true));
     return 0;
 }

@@ -118,6 +118,6 @@ int main(int argc, char *argv[])
                         "    ' Größere Ärger\r\nEnd Sub\r\n";
     };
     Run("ASCII script", with_tail(Make_Script(10 * 1000 * 1000, false)));
-    Run("Script with non-ASCII letters near its start", with_tail(Make_Script(10 * 1000 * 1000, true)));
+    Run("Script with German messages in a quarter of its lines", with_tail(Make_Script(10 * 1000 * 1000, true)));
     return failures == 0 ? 0 : 1;
 }

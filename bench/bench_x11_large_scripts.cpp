@@ -1,25 +1,39 @@
 // Large and hostile scripts as a user meets them: on a real X server, with real key events sent
-// through XTest, each key waited for until it is handled and painted. Every figure is printed
-// with the same work done by the bare QScintilla widget with the same settings (UTF-8, word
-// wrap, the editor's font and size) and the ratio of the two.
+// through XTest, each timed until its result is on the screen: until the X server reports the
+// window's pixels changed (X DAMAGE, watched through a connection of its own), not until the
+// program has painted in its own memory. Every figure is printed beside the floor: the same
+// QScintilla widget with the same settings (UTF-8, word wrap, the editor's font and size) and
+// its two known pathologies switched off (its accessible's counting on every change, and
+// wrapping the whole text while it is inserted).
 //
-// Runs on an X display (bench/run_x11_benches.sh starts Xvfb, once plainly and once with the
-// accessibility bus running, as for a screen reader):
+// Runs on an X display; bench/run_x11_benches.sh starts Xvfb, runs each several times, once
+// plainly and once with the accessibility bus running as for a screen reader, and prints medians
+// with their spread. Each run prints tab-separated lines: script, measure, ours, floor.
 //   bench_x11_large_scripts keys <script>      per key at the start and end of the script
 //   bench_x11_large_scripts open <script>      open to idle, then Ctrl+End, Page Down, a click
 //                                               on the scroll bar, the line lookup of F5
+//   bench_x11_large_scripts paste <script> <bytes>  Ctrl+V of a clipboard of that many bytes of
+//                                               script at the end of the script
 //   bench_x11_large_scripts hostile <file>     open, then how long until a key is answered
 //   bench_x11_large_scripts ctrl-end[-bare] <script>  only one subject: open, then Ctrl+End
 //                                               (for a profiler)
 //   bench_x11_large_scripts recovery <script>  open, the first key after it and keys at the end,
 //                                               with the recovery store on against off, and the
 //                                               store's size against the text's
+//   VELK_BENCH_SETTINGS_ONLY=<entries>: the program's editor without our measuring, with a
+//                                               position cache of that many entries instead
+//   bench_x11_large_scripts peer <script> [paste-bytes] -- <editor command...>
+//                                               another editor, started with the script: start
+//                                               to idle, Ctrl+End right after its first page, and
+//                                               with paste-bytes Ctrl+V of that many at the end
+//                                               (printed in the ours column, floor 0)
 #include "app/mdi_frm_main.h"
 #include "documents/file_commands.h"
 #include "documents/frm_document.h"
 #include "documents/script_file_reader.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
+#include "shared/ansi_text.h"
 #include "shared/mod_var.h"
 #include "shared/recovery_store.h"
 
@@ -28,29 +42,42 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 // Xlib's event names would hide Qt's.
 #undef KeyPress
 #undef KeyRelease
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <functional>
+#include <string>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -75,25 +102,81 @@ double Peak_Rss_Mb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Counts what reaches a widget, so a key can be waited for until it has been handled.
+// Counts what reaches a widget, so that only what a key or click has changed is waited for.
 class Event_Counter : public QObject {
 public:
-    int key_releases = 0;
-    int mouse_releases = 0;
-    int paints = 0;
+    int key_presses = 0;
+    int mouse_presses = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::KeyRelease: ++key_releases; break;
-        case QEvent::MouseButtonRelease: ++mouse_releases; break;
-        case QEvent::Paint: ++paints; break;
+        case QEvent::KeyPress: ++key_presses; break;
+        case QEvent::MouseButtonPress: ++mouse_presses; break;
         default: break;
         }
         return false;
     }
 };
+
+// The pixels of a window as the X server has them, watched through a connection of our own: the
+// area changed since it was last asked.
+class Damage_Watch {
+public:
+    ~Damage_Watch()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    void Watch(WId window)
+    {
+        if (!display_) {
+            display_ = XOpenDisplay(nullptr);
+            int error_base = 0;
+            if (!display_ || !XDamageQueryExtension(display_, &event_base_, &error_base)) {
+                std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+                std::exit(2);
+            }
+            // Wakes the event loop as soon as the server reports a change, and reads the report
+            // at once (unread, it would keep waking the loop).
+            notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, qApp);
+            QObject::connect(notifier_, &QSocketNotifier::activated, [this] { Read_Reports(); });
+        }
+        XDamageCreate(display_, Window(window), XDamageReportRawRectangles);
+        XSync(display_, False);
+        Changed_Area();
+    }
+
+    long Changed_Area()
+    {
+        Read_Reports();
+        const long area = area_;
+        area_ = 0;
+        return area;
+    }
+
+private:
+    void Read_Reports()
+    {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == event_base_ + XDamageNotify) {
+                const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+                area_ += long(damage->area.width) * damage->area.height;
+            }
+        }
+    }
+
+    long area_ = 0;
+    Display *display_ = nullptr;
+    int event_base_ = 0;
+    QSocketNotifier *notifier_ = nullptr;
+};
+
+Damage_Watch g_damage;
 
 // The editor under test: the program's own, inside its main window, or the bare widget.
 struct Subject {
@@ -108,6 +191,35 @@ void Watch(Subject &subject)
     subject.editor->installEventFilter(&subject.counter);
     subject.editor->viewport()->installEventFilter(&subject.counter);
     subject.editor->verticalScrollBar()->installEventFilter(&subject.counter);
+    g_damage.Watch(subject.window->winId());
+}
+
+// What a scroll, a jump or a paste repaints: a quarter of the editor at least, so that the caret
+// alone does not count.
+long Page_Area(const Subject &subject)
+{
+    return long(subject.editor->viewport()->width()) * subject.editor->viewport()->height() / 4;
+}
+
+// Runs the event loop until the editor has received what was sent (as counted by seen) and then
+// the X server reports at least min_area changed; milliseconds since timer started, negative
+// past the limit.
+double Until_On_Screen(const std::function<bool()> &seen, long min_area, const QElapsedTimer &timer,
+                       int limit_ms)
+{
+    long area = 0;
+    bool arrived = false;
+    for (;;) {
+        const long changed = g_damage.Changed_Area();
+        if (arrived)
+            area += changed;
+        if (arrived && area >= min_area)
+            return double(timer.nsecsElapsed()) / 1e6;
+        if (timer.elapsed() > limit_ms)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        arrived = arrived || seen();
+    }
 }
 
 // Runs the event loop for a while without spinning, so that idle time stays idle.
@@ -140,6 +252,14 @@ void Make_Program_Subject(Subject &subject)
         g_fakes.dialogs->answers.push_back(path);
         mnu_Open_Click(main->Documents());
         subject.editor = main->Documents().Active()->rtf_Text();
+        // The alternative to our library patches that needs only settings: the library's own
+        // measuring and a position cache of that many entries.
+        if (const int entries = qEnvironmentVariableIntValue("VELK_BENCH_SETTINGS_ONLY"); entries > 0) {
+#ifdef VELK_PATCHED_QSCINTILLA
+            subject.editor->SendScintilla(QsciScintillaBase::SCI_SETFIXEDPITCHMEASURING, 0UL);
+#endif
+            subject.editor->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, static_cast<unsigned long>(entries));
+        }
         Watch(subject);
     };
 }
@@ -148,6 +268,9 @@ void Make_Bare_Subject(Subject &subject, QSize size)
 {
     auto *bare = new QsciScintilla;
     bare->setUtf8(true);
+    // The library's accessible counts characters from the start of the text on every change it
+    // hears of; the floor has it hear of none.
+    bare->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(14.25);
     bare->setFont(font);
@@ -161,19 +284,25 @@ void Make_Bare_Subject(Subject &subject, QSize size)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = Ansi_To_Utf8(file.readAll());
+        // Inserted with wrapping on, every line would be wrapped at once.
+        bare->setWrapMode(QsciScintilla::WrapNone);
         bare->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         bare->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
                             bytes.constData());
+        bare->setWrapMode(QsciScintilla::WrapWord);
     };
 }
 
-// Sends one key (with modifiers) through XTest and waits until the editor has handled it and
-// painted. Milliseconds; negative when it was not answered within the limit.
-double Press(Subject &subject, KeySym key, std::initializer_list<KeySym> modifiers = {}, int limit_ms = 120000)
+// Sends one key (with modifiers) through XTest and waits until the editor has it and its result
+// is on the screen (at least min_area changed). Milliseconds; negative when it was not answered
+// within the limit.
+double Press(Subject &subject, KeySym key, std::initializer_list<KeySym> modifiers = {}, long min_area = 1,
+             int limit_ms = 120000)
 {
     Display *display = X_Display();
-    const int before = subject.counter.key_releases;
+    const int before = subject.counter.key_presses;
+    g_damage.Changed_Area();
     QElapsedTimer timer;
     timer.start();
     for (KeySym modifier : modifiers)
@@ -183,14 +312,7 @@ double Press(Subject &subject, KeySym key, std::initializer_list<KeySym> modifie
     for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, *it), False, CurrentTime);
     XFlush(display);
-    while (subject.counter.key_releases == before) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        if (timer.elapsed() > limit_ms)
-            return -1;
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return Until_On_Screen([&] { return subject.counter.key_presses != before; }, min_area, timer, limit_ms);
 }
 
 double Click_Scroll_Bar(Subject &subject)
@@ -198,37 +320,30 @@ double Click_Scroll_Bar(Subject &subject)
     QScrollBar *bar = subject.editor->verticalScrollBar();
     const QPoint point = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() * 3 / 4));
     Display *display = X_Display();
-    const int before = subject.counter.mouse_releases;
+    const int before = subject.counter.mouse_presses;
+    XTestFakeMotionEvent(display, -1, point.x(), point.y(), CurrentTime);
+    XSync(display, False);
+    Settle();
+    g_damage.Changed_Area();
     QElapsedTimer timer;
     timer.start();
-    XTestFakeMotionEvent(display, -1, point.x(), point.y(), CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
-    while (subject.counter.mouse_releases == before) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        if (timer.elapsed() > 120000)
-            return -1;
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return Until_On_Screen([&] { return subject.counter.mouse_presses != before; }, Page_Area(subject), timer,
+                           120000);
 }
 
-// Opens the file and waits for its first paint; milliseconds.
+// Opens the file and waits until its first page is on the screen; milliseconds.
 double Open_And_Paint(Subject &subject, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
     subject.open(path);
-    const int paints = subject.counter.paints;
-    subject.editor->viewport()->update();
-    while (subject.counter.paints == paints && timer.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return Until_On_Screen([] { return true; }, Page_Area(subject), timer, 600000);
 }
 
-// Milliseconds until the process has used less than a tenth of a 200 ms stretch of time.
+// Milliseconds until the process has used less than a tenth of a 100 ms stretch of time.
 double Until_Idle(double limit_ms = 120000)
 {
     QElapsedTimer timer;
@@ -236,8 +351,8 @@ double Until_Idle(double limit_ms = 120000)
     for (;;) {
         const double start_ms = double(timer.nsecsElapsed()) / 1e6;
         const double cpu = Cpu_Seconds();
-        Settle(200);
-        if (Cpu_Seconds() - cpu < 0.02)
+        Settle(100);
+        if (Cpu_Seconds() - cpu < 0.01)
             return start_ms;
         if (start_ms > limit_ms)
             return -1;
@@ -255,10 +370,13 @@ double Median_Key_Ms(Subject &subject, KeySym first, KeySym second, int pairs)
     return samples[samples.size() / 2];
 }
 
-void Report(const char *what, double ours, double bare, const char *unit = "ms")
+QString g_script_name;
+
+// One line for bench/run_x11_benches.sh to gather: script, measure, ours, floor (milliseconds;
+// negative: not answered in time).
+void Report(const char *what, double ours, double floor)
 {
-    std::printf("  %-46s %9.2f %s  bare %9.2f %s  ratio %6.2f\n", what, ours, unit, bare, unit,
-                bare > 0 ? ours / bare : 0.0);
+    std::printf("%s\t%s\t%.3f\t%.3f\n", qPrintable(g_script_name), what, ours, floor);
     std::fflush(stdout);
 }
 
@@ -275,11 +393,11 @@ Key_Figures Measure_Keys(Subject &subject, const QString &path)
                                   subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
     Until_Idle();
     Key_Figures figures {};
-    Press(subject, XK_Home, {XK_Control_L});
+    Press(subject, XK_Home, {XK_Control_L}, Page_Area(subject));
     Press(subject, XK_Down);
     figures.move_start = Median_Key_Ms(subject, XK_Right, XK_Left, 15);
     figures.type_start = Median_Key_Ms(subject, XK_x, XK_BackSpace, 15);
-    Press(subject, XK_End, {XK_Control_L});
+    Press(subject, XK_End, {XK_Control_L}, Page_Area(subject));
     Press(subject, XK_Up);
     figures.move_end = Median_Key_Ms(subject, XK_Right, XK_Left, 15);
     figures.type_end = Median_Key_Ms(subject, XK_x, XK_BackSpace, 15);
@@ -291,10 +409,9 @@ int Run_Keys(const QString &path)
     Subject ours;
     Make_Program_Subject(ours);
     const Key_Figures a = Measure_Keys(ours, path);
-    Subject bare;
-    Make_Bare_Subject(bare, ours.editor->size());
-    const Key_Figures b = Measure_Keys(bare, path);
-    std::printf("%s (%.1f MB)\n", qPrintable(path), double(QFile(path).size()) / 1e6);
+    Subject floor;
+    Make_Bare_Subject(floor, ours.editor->size());
+    const Key_Figures b = Measure_Keys(floor, path);
     Report("caret move at the start", a.move_start, b.move_start);
     Report("type or erase a character at the start", a.type_start, b.type_start);
     Report("caret move at the end", a.move_end, b.move_end);
@@ -303,57 +420,99 @@ int Run_Keys(const QString &path)
 }
 
 struct Open_Figures {
-    double paint, idle, ctrl_end, page_down, scroll_click;
+    double paint, ctrl_end, page_down, scroll_click;
 };
 
+// Opens, and right after the first page is on the screen presses Ctrl+End (the focus given at
+// once, as a user's hand is already on the keys), then Ctrl+Home, Page Down and a click on the
+// scroll bar.
 Open_Figures Measure_Open(Subject &subject, const QString &path)
 {
     Open_Figures figures {};
     figures.paint = Open_And_Paint(subject, path);
-    Give_Focus(subject);
-    figures.ctrl_end = Press(subject, XK_End, {XK_Control_L});
-    Press(subject, XK_Home, {XK_Control_L});
-    figures.page_down = Press(subject, XK_Next);
+    XSetInputFocus(X_Display(), Window(subject.window->winId()), RevertToParent, CurrentTime);
+    subject.editor->setFocus();
+    figures.ctrl_end = Press(subject, XK_End, {XK_Control_L}, Page_Area(subject));
+    Press(subject, XK_Home, {XK_Control_L}, Page_Area(subject));
+    figures.page_down = Press(subject, XK_Next, {}, Page_Area(subject));
     figures.scroll_click = Click_Scroll_Bar(subject);
     return figures;
 }
 
-int Run_Open(const QString &path)
+// Open to idle: the open, the first page on the screen and every pass the editor makes after it
+// while idle (wrapping the rest of the text), until the process uses less than a tenth of the CPU.
+double Open_To_Idle(Subject &subject, const QString &path)
 {
-    std::printf("%s (%.1f MB)\n", qPrintable(path), double(QFile(path).size()) / 1e6);
-    Subject ours;
-    Make_Program_Subject(ours);
     QElapsedTimer timer;
     timer.start();
-    Open_And_Paint(ours, path);
-    const double ours_idle = double(timer.nsecsElapsed()) / 1e6 + Until_Idle();
-    Subject bare;
-    Make_Bare_Subject(bare, ours.editor->size());
-    timer.restart();
-    Open_And_Paint(bare, path);
-    const double bare_idle = double(timer.nsecsElapsed()) / 1e6 + Until_Idle();
-    Report("open to idle", ours_idle, bare_idle);
-    delete ours.window;
-    delete bare.window;
-    Mod_Var::Reset();
+    Open_And_Paint(subject, path);
+    return double(timer.nsecsElapsed()) / 1e6 + Until_Idle();
+}
 
-    Subject ours2;
-    Make_Program_Subject(ours2);
-    const Open_Figures a = Measure_Open(ours2, path);
-    Frm_Document *document = static_cast<Mdi_Frm_Main *>(ours2.window)->Documents().Active();
+int Run_Open(const QString &path)
+{
+    {
+        Subject ours;
+        Make_Program_Subject(ours);
+        Settle(300);
+        const double ours_idle = Open_To_Idle(ours, path);
+        Subject floor;
+        Make_Bare_Subject(floor, ours.editor->size());
+        Settle(300);
+        const double floor_idle = Open_To_Idle(floor, path);
+        Report("open to idle", ours_idle, floor_idle);
+        delete ours.window;
+        delete floor.window;
+        Mod_Var::Reset();
+    }
+
+    Subject ours;
+    Make_Program_Subject(ours);
+    Settle(300);
+    const Open_Figures a = Measure_Open(ours, path);
+    Frm_Document *document = static_cast<Mdi_Frm_Main *>(ours.window)->Documents().Active();
     QElapsedTimer lookup;
     lookup.start();
     const qint32 start = document->Script_Line_Start(1000);
     document->Script_Line_Length(start);
     const double f5_lookup = double(lookup.nsecsElapsed()) / 1e6;
-    Subject bare2;
-    Make_Bare_Subject(bare2, ours2.editor->size());
-    const Open_Figures b = Measure_Open(bare2, path);
-    Report("open to first paint", a.paint, b.paint);
-    Report("Ctrl+End right after opening", a.ctrl_end, b.ctrl_end);
-    Report("Page Down after that", a.page_down, b.page_down);
+    Subject floor;
+    Make_Bare_Subject(floor, ours.editor->size());
+    Settle(300);
+    const Open_Figures b = Measure_Open(floor, path);
+    Report("open to first page on the screen", a.paint, b.paint);
+    Report("Ctrl+End right after that", a.ctrl_end, b.ctrl_end);
+    Report("Page Down after Ctrl+Home", a.page_down, b.page_down);
     Report("click on the scroll bar", a.scroll_click, b.scroll_click);
-    std::printf("  %-46s %9.2f ms\n", "line 1000 as F5 selects it (after the above)", f5_lookup);
+    Report("line 1000 as F5 selects it (after the above)", f5_lookup, 0);
+    return 0;
+}
+
+// Ctrl+V of a clipboard of script lines (LF breaks, as the Linux clipboard holds them) at the
+// end of the script, until the pasted end is on the screen.
+double Measure_Paste(Subject &subject, const QString &path, const QString &clip)
+{
+    Open_And_Paint(subject, path);
+    Give_Focus(subject);
+    Press(subject, XK_End, {XK_Control_L}, Page_Area(subject));
+    Until_Idle();
+    QGuiApplication::clipboard()->setText(clip);
+    Settle(200);
+    return Press(subject, XK_v, {XK_Control_L}, Page_Area(subject));
+}
+
+int Run_Paste(const QString &path, qsizetype clip_bytes)
+{
+    const QString clip = QString::fromUtf8(Make_Script(clip_bytes, true)).replace(QLatin1String("\r\n"),
+                                                                                  QLatin1String("\n"));
+    Subject ours;
+    Make_Program_Subject(ours);
+    const double a = Measure_Paste(ours, path, clip);
+    Subject floor;
+    Make_Bare_Subject(floor, ours.editor->size());
+    const double b = Measure_Paste(floor, path, clip);
+    const QByteArray what = "paste of " + QByteArray::number(double(clip_bytes) / 1e6, 'f', 1) + " MB at the end";
+    Report(what.constData(), a, b);
     return 0;
 }
 
@@ -365,9 +524,15 @@ int Run_Ctrl_End(const QString &path, bool bare_widget)
         Make_Bare_Subject(subject, QSize(1000, 700));
     else
         Make_Program_Subject(subject);
-    const Open_Figures figures = Measure_Open(subject, path);
-    std::printf("  %-10s open to first paint %9.2f ms  Ctrl+End %9.2f ms\n", bare_widget ? "bare" : "program",
-                figures.paint, figures.ctrl_end);
+    Settle(300);
+    Open_And_Paint(subject, path);
+    XSetInputFocus(X_Display(), Window(subject.window->winId()), RevertToParent, CurrentTime);
+    subject.editor->setFocus();
+    // The CPU time too: on a machine busy with other work it tells what the wall time cannot.
+    const double cpu = Cpu_Seconds();
+    const double ctrl_end = Press(subject, XK_End, {XK_Control_L}, Page_Area(subject));
+    std::printf("  %-10s Ctrl+End right after the first page %9.2f ms (CPU %.2f ms)\n",
+                bare_widget ? "floor" : "program", ctrl_end, (Cpu_Seconds() - cpu) * 1000);
     return 0;
 }
 
@@ -441,6 +606,8 @@ int Run_Recovery(const QString &path)
     return 0;
 }
 
+// A hostile file is refused by the program (its window stays empty) and taken by the floor:
+// how long either takes, and then how long a key takes to be answered.
 int Run_Hostile(const QString &path, bool bare_widget)
 {
     Subject subject;
@@ -453,13 +620,140 @@ int Run_Hostile(const QString &path, bool bare_widget)
     subject.open(path);
     const double opened = double(timer.nsecsElapsed()) / 1e6;
     Give_Focus(subject);
-    const double key = Press(subject, XK_Right, {}, 600000);
+    const double key = Press(subject, XK_Right, {}, 1, 600000);
     const double total = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("  %-10s open %9.1f ms  first key answered %9.1f ms after open returned"
-                "  (%.1f s in all)  peak memory %8.0f MB  text bytes %ld\n",
-                bare_widget ? "bare" : "program", opened, key, total / 1000.0, Peak_Rss_Mb(),
-                subject.editor ? subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) : -1L);
+    const long text_bytes = subject.editor ? subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) : -1L;
+    std::printf("  %-8s %s in %9.1f ms  first key answered %9.1f ms later  (%.1f s in all)  peak memory %6.0f MB\n",
+                bare_widget ? "floor" : "program", text_bytes == 0 ? "refused" : "opened ", opened, key,
+                total / 1000.0, Peak_Rss_Mb());
     return 0;
+}
+
+// CPU time another process has used so far, in seconds.
+double Cpu_Seconds_Of(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t after_name = text.rfind(')');
+    if (after_name == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(after_name + 2));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are the 12th and 13th fields after the name.
+    for (int i = 0; i < 13 && fields >> field; ++i) {
+        if (i >= 11)
+            ticks += std::stod(field);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Another editor as a user meets it, driven and watched from outside its process.
+int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
+{
+    Display *display = XOpenDisplay(nullptr);
+    int damage_base = 0;
+    int error_base = 0;
+    if (!display || !XDamageQueryExtension(display, &damage_base, &error_base))
+        return 2;
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+    std::vector<std::string> argv = command;
+    argv.push_back(path.toStdString());
+    std::vector<char *> args;
+    for (std::string &arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return 2;
+
+    // The first large window that is mapped and painted is the editor's.
+    Window window = 0;
+    long window_area = 0;
+    std::vector<Window> large;
+    std::vector<Damage> damages;
+    std::vector<Window> mapped;
+    double first_page = -1;
+    while (first_page < 0 && timer.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.width >= 400 && event.xcreatewindow.height >= 300) {
+                large.push_back(event.xcreatewindow.window);
+                damages.push_back(XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+            } else if (event.type == MapNotify) {
+                mapped.push_back(event.xmap.window);
+            } else if (event.type == damage_base + XDamageNotify) {
+                const auto *damage = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+                const bool is_large = std::count(large.begin(), large.end(), damage->drawable) != 0;
+                if (is_large && std::count(mapped.begin(), mapped.end(), damage->drawable) != 0) {
+                    window = damage->drawable;
+                    XWindowAttributes attributes {};
+                    XGetWindowAttributes(display, window, &attributes);
+                    window_area = long(attributes.width) * attributes.height;
+                    first_page = double(timer.nsecsElapsed()) / 1e6;
+                }
+            }
+        }
+    }
+    // From here on the editor's window alone is watched, as our own editor is.
+    for (Damage damage : damages)
+        XDamageDestroy(display, damage);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    if (first_page >= 0)
+        g_damage.Watch(window);
+    const auto press = [&](KeySym key, KeySym modifier) {
+        g_damage.Changed_Area();
+        timer.restart();
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+        XFlush(display);
+        return Until_On_Screen([] { return true; }, window_area / 4, timer, 120000);
+    };
+    const auto until_idle = [&] {
+        QElapsedTimer idle;
+        idle.start();
+        for (;;) {
+            const double start_ms = double(idle.nsecsElapsed()) / 1e6;
+            const double cpu = Cpu_Seconds_Of(pid);
+            Settle(100);
+            if (Cpu_Seconds_Of(pid) - cpu < 0.01 || start_ms > 120000)
+                return start_ms;
+        }
+    };
+    if (first_page >= 0) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        if (paste_bytes > 0) {
+            until_idle();
+            press(XK_End, XK_Control_L);
+            until_idle();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(Make_Script(paste_bytes, true))
+                                                      .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            Settle(200);
+            const QByteArray what = "paste of " + QByteArray::number(double(paste_bytes) / 1e6, 'f', 1) +
+                                    " MB at the end";
+            Report(what.constData(), press(XK_v, XK_Control_L), 0);
+        } else {
+            const double ctrl_end = press(XK_End, XK_Control_L);
+            const double idle = until_idle();
+            Report("start to first page on the screen", first_page, 0);
+            Report("Ctrl+End right after that", ctrl_end, 0);
+            Report("start to idle (with the Ctrl+End)", first_page + ctrl_end + idle, 0);
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    XCloseDisplay(display);
+    return first_page >= 0 ? 0 : 1;
 }
 
 } // namespace
@@ -468,7 +762,8 @@ int main(int argc, char *argv[])
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s keys|open|ctrl-end|ctrl-end-bare|hostile|hostile-bare|recovery <file>  (on an X display)\n"
-                     "       %s make-script|make-line <file> <bytes>\n", argv[0], argv[0]);
+                     "       %s paste <file> <bytes>  (on an X display)\n"
+                     "       %s make-script|make-german-script|make-line <file> <bytes>\n", argv[0], argv[0], argv[0]);
         return 2;
     }
     const bool making = std::strncmp(argv[1], "make-", 5) == 0;
@@ -482,10 +777,13 @@ int main(int argc, char *argv[])
     const QString what = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     // Generating the inputs needs no display.
-    if (what == QLatin1String("make-script") && argc == 4) {
+    if ((what == QLatin1String("make-script") || what == QLatin1String("make-german-script")) && argc == 4) {
+        // Scripts are stored in Windows-1252.
+        QByteArray script;
+        Append_Utf8_As_Ansi(Make_Script(QByteArray(argv[3]).toLongLong(), what.contains(QLatin1String("german"))),
+                            script);
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(Make_Script(QByteArray(argv[3]).toLongLong())) > 0 ? 0 : 1;
+        return file.open(QIODevice::WriteOnly) && file.write(script) > 0 ? 0 : 1;
     }
     if (what == QLatin1String("make-line") && argc == 4) {
         QByteArray line = Make_Script(QByteArray(argv[3]).toLongLong());
@@ -495,6 +793,23 @@ int main(int argc, char *argv[])
     }
     g_fakes = platform::Install_Fakes();
     Mod_Var::Reset();
+    g_script_name = QFileInfo(path).fileName();
+    if (what == QLatin1String("paste") && argc == 4)
+        return Run_Paste(path, QByteArray(argv[3]).toLongLong());
+    if (what == QLatin1String("peer")) {
+        std::vector<std::string> command;
+        qsizetype paste_bytes = 0;
+        bool after_dashes = false;
+        for (int i = 3; i < argc; ++i) {
+            if (after_dashes)
+                command.push_back(argv[i]);
+            else if (std::strcmp(argv[i], "--") == 0)
+                after_dashes = true;
+            else
+                paste_bytes = QByteArray(argv[i]).toLongLong();
+        }
+        return command.empty() ? 2 : Run_Peer(path, paste_bytes, command);
+    }
     if (what == QLatin1String("keys"))
         return Run_Keys(path);
     if (what == QLatin1String("open"))

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the X11 benchmarks on a private Xvfb display: once as a plain session, once with the
-# accessibility bus running as it does for a screen reader. Inputs are generated under the
-# given folder (default: /tmp), never in the source tree.
+# Runs the X11 benchmarks on a private Xvfb display, each several times (VELK_BENCH_RUNS, default
+# 5) in a fresh process, and prints every figure as the median of the runs with their spread
+# (lowest-highest), beside the floor's: once as a plain session, once with the accessibility bus
+# running as it does for a screen reader. Inputs are generated under the given folder (default:
+# /tmp), never in the source tree: scripts like real ones, English and with German messages in a
+# quarter of their lines. Figures on a machine shared with other work are noisy: read the spread.
 # Usage: run_x11_benches.sh <bench_x11_large_scripts binary> [data folder]
 set -euo pipefail
 
@@ -9,6 +12,7 @@ bench=$(readlink -f "$1")
 data=${2:-/tmp}/velk-bench-data
 mkdir -p "$data"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+runs=${VELK_BENCH_RUNS:-5}
 # Hostile files that the program once needed minutes for are cut off here.
 limit=${VELK_BENCH_LIMIT:-180}
 
@@ -18,6 +22,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 
 [ -s "$data/script_2mb.bas" ] || "$bench" make-script "$data/script_2mb.bas" 2000000
 [ -s "$data/script_20mb.bas" ] || "$bench" make-script "$data/script_20mb.bas" 20000000
+[ -s "$data/german_script_22mb.bas" ] || "$bench" make-german-script "$data/german_script_22mb.bas" 22000000
 [ -s "$data/one_line_50mb.bas" ] || "$bench" make-line "$data/one_line_50mb.bas" 50000000
 # Sparse: a GiB of NUL bytes without a GiB on disk.
 [ -f "$data/nul_1gib.bas" ] || truncate -s 1G "$data/nul_1gib.bas"
@@ -36,26 +41,56 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# Runs one benchmark $runs times and prints the median and spread of each of its figures.
+repeated() {
+  for _ in $(seq "$runs"); do "$bench" "$@"; done | python3 -c '
+import sys, statistics
+rows = {}
+for line in sys.stdin:
+    script, what, ours, floor = line.rstrip("\n").split("\t")
+    rows.setdefault((script, what), []).append((float(ours), float(floor)))
+def cell(values):
+    if any(v < 0 for v in values):
+        return "%d of %d not answered" % (sum(v < 0 for v in values), len(values))
+    return "%9.2f ms (%.2f-%.2f)" % (statistics.median(values), min(values), max(values))
+for (script, what), samples in rows.items():
+    ours = [s[0] for s in samples]
+    floor = [s[1] for s in samples]
+    ratio = ""
+    if all(f > 0 for f in floor) and all(o >= 0 for o in ours):
+        ratio = "  ratio %.2f" % (statistics.median(ours) / statistics.median(floor))
+    print("  %-22s %-46s %s  floor %s%s" % (script, what, cell(ours),
+          cell(floor) if any(f != 0 for f in floor) else "-", ratio))
+sys.stdout.flush()
+'
+}
+
 run_all() {
-  "$bench" keys "$data/script_2mb.bas"
-  "$bench" keys "$data/script_20mb.bas"
-  "$bench" open "$data/script_20mb.bas"
+  for script in script_2mb.bas script_20mb.bas german_script_22mb.bas; do
+    repeated keys "$data/$script"
+  done
+  for script in script_20mb.bas german_script_22mb.bas; do
+    repeated open "$data/$script"
+  done
+  repeated paste "$data/script_2mb.bas" 1000000
   "$bench" recovery "$data/script_20mb.bas"
   for file in one_line_50mb.bas nul_1gib.bas; do
-    echo "$file"
+    echo "  $file"
     for who in hostile hostile-bare; do
       # The memory of a run is capped, so that a file that once took gigabytes cannot take the
       # machine with it.
       (ulimit -v $((8 * 1024 * 1024)); timeout "$limit" "$bench" "$who" "$data/$file") 2>/dev/null ||
-        echo "  ${who#hostile-}: not answered within ${limit} s or beyond 8 GiB of memory"
+        echo "    ${who#hostile-}: not answered within ${limit} s or beyond 8 GiB of memory"
     done
   done
 }
 
-echo "== plain session"
+echo "== plain session ($runs runs each: median (lowest-highest))"
 run_all
 echo "== with the accessibility bus running (as for a screen reader)"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export -f repeated
+export bench runs
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
   for _ in $(seq 50); do
@@ -63,5 +98,5 @@ dbus-run-session -- bash -c '
       >/dev/null 2>&1 && break
     sleep 0.1
   done
-  "$0" keys "$1/script_2mb.bas"; "$0" keys "$1/script_20mb.bas"
-  kill $launcher' "$bench" "$data"
+  repeated keys "$1/script_2mb.bas"; repeated keys "$1/german_script_22mb.bas"
+  kill $launcher' bash "$data"

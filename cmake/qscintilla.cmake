@@ -46,18 +46,30 @@ if(NOT velk_qscintilla_patched)
   return()
 endif()
 
-# The patched source goes to a folder named after the patch, so that a changed patch is applied
-# to a fresh copy of the source rather than over the old one.
-set(velk_qscintilla_patch ${CMAKE_CURRENT_LIST_DIR}/qscintilla-fixed-pitch-widths.patch)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velk_qscintilla_patch})
-file(SHA256 ${velk_qscintilla_patch} velk_qscintilla_patch_hash)
+# Our patches, applied in the order of their series file. The patched source goes to a folder
+# named after the series and the patches, so that a changed patch is applied to a fresh copy of
+# the source rather than over the old one.
+set(velk_qscintilla_patches ${CMAKE_CURRENT_LIST_DIR}/qscintilla-patches)
+file(STRINGS ${velk_qscintilla_patches}/series velk_qscintilla_series REGEX "^[^#]")
+set(velk_qscintilla_patch_command)
+set(velk_qscintilla_patch_sums)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velk_qscintilla_patches}/series)
+foreach(patch_name ${velk_qscintilla_series})
+  set(patch_file ${velk_qscintilla_patches}/${patch_name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+  file(SHA256 ${patch_file} patch_sum)
+  string(APPEND velk_qscintilla_patch_sums "${patch_name} ${patch_sum}\n")
+  list(APPEND velk_qscintilla_patch_command COMMAND patch -p1 --forward --batch -i ${patch_file})
+endforeach()
+list(POP_FRONT velk_qscintilla_patch_command)
+string(SHA256 velk_qscintilla_patch_hash "${velk_qscintilla_patch_sums}")
 string(SUBSTRING ${velk_qscintilla_patch_hash} 0 12 velk_qscintilla_patch_hash)
 include(FetchContent)
 FetchContent_Declare(qscintilla_source
   URL file://${VELK_QSCINTILLA_SOURCE}
   URL_HASH SHA256=${VELK_QSCINTILLA_SHA256}
   SOURCE_DIR ${CMAKE_BINARY_DIR}/_deps/qscintilla-${velk_qscintilla_patch_hash}
-  PATCH_COMMAND patch -p1 -i ${velk_qscintilla_patch}
+  PATCH_COMMAND ${velk_qscintilla_patch_command}
   DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
 FetchContent_GetProperties(qscintilla_source)
 if(NOT qscintilla_source_POPULATED)

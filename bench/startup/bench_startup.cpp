@@ -1,12 +1,12 @@
 // Start-up and memory at rest of the editor against a bare Qt program of the same widgets
 // (startup/bare_main_window.cpp), both real X11 clients of a private Xvfb display:
 //   - start-up: from just before the process is started to the first paint of its main window,
-//     seen from outside through the X DAMAGE extension; the best of the starts, as other work on
-//     the machine only ever adds to it; and the CPU time the process used for it, which other
-//     work disturbs less;
+//     seen from outside through the X DAMAGE extension, and the CPU time the process used for
+//     it, which other work on the machine disturbs less;
 //   - memory: RSS and PSS of both processes resting side by side after their first paint, from
 //     smaps_rollup.
-// Prints those and the ratios editor / bare; the goal is at most 1.15 for each.
+// Prints the median of the starts with their spread (lowest-highest), and the ratios editor / bare
+// of the medians; the goal is at most 1.15 for each.
 //   build/release/bench/bench_startup [runs]
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -212,10 +212,6 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double Best(const std::vector<double> &values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
 
 } // namespace
 
@@ -258,15 +254,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const auto summary_of = [&](int which, double Sample::*field) {
+    const auto values_of = [&](int which, double Sample::*field) {
         std::vector<double> values;
         for (const Sample &sample : samples[which])
             values.push_back(sample.*field);
-        return field == &Sample::startup_ms ? Best(values) : Median(values);
+        std::sort(values.begin(), values.end());
+        return values;
     };
-    std::printf("%d starts each on Xvfb: start-up to first paint (best; its CPU time: median),\n"
-                "memory at rest (median)\n", runs);
-    std::printf("%-22s %10s %10s %8s\n", "", "editor", "bare Qt", "ratio");
+    std::printf("%d starts each on Xvfb: start-up to first paint and its CPU time, memory at rest;\n"
+                "medians (lowest-highest)\n", runs);
+    std::printf("%-22s %24s %24s %8s\n", "", "editor", "bare Qt", "ratio");
     const struct {
         const char *label;
         double Sample::*field;
@@ -277,10 +274,12 @@ int main(int argc, char **argv)
                 {"RSS", &Sample::rss_kb, 1.0 / 1024, "MiB"},
                 {"PSS", &Sample::pss_kb, 1.0 / 1024, "MiB"}};
     for (const auto &row : rows) {
-        const double editor = summary_of(0, row.field);
-        const double bare = summary_of(1, row.field);
-        std::printf("%-18s %-3s %10.1f %10.1f %8.2f\n", row.label, row.unit, editor * row.scale, bare * row.scale,
-                    editor / bare);
+        const std::vector<double> editor = values_of(0, row.field);
+        const std::vector<double> bare = values_of(1, row.field);
+        std::printf("%-18s %-3s %8.1f (%5.1f-%5.1f) %8.1f (%5.1f-%5.1f) %8.2f\n", row.label, row.unit,
+                    Median(editor) * row.scale, editor.front() * row.scale, editor.back() * row.scale,
+                    Median(bare) * row.scale, bare.front() * row.scale, bare.back() * row.scale,
+                    Median(editor) / Median(bare));
     }
     return 0;
 }

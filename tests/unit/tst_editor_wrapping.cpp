@@ -1,11 +1,12 @@
-// The editor widget as we build it: lines of plain ASCII in its fixed-pitch font are measured and
-// wrapped by arithmetic, and position lookups remember where they last looked. Whatever way a
-// line is counted, the display lines it is given must be the ones it is drawn on, its characters
-// must sit where the font puts them, and every line and display-line lookup must stay right
-// through any sequence of edits.
+// The editor widget as we build it: lines of the script code page in a fixed-pitch font are
+// measured and wrapped by arithmetic, and position lookups remember where they last looked.
+// Whatever way a line is counted, the display lines it is given must be the ones it is drawn on,
+// its characters must sit where the library's own full layout puts them, and every line and
+// display-line lookup must stay right through any sequence of edits.
 #include "documents/text_box.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QRandomGenerator>
 #include <QTest>
@@ -15,6 +16,15 @@
 namespace {
 
 using Sci = QsciScintillaBase;
+
+#ifdef VELK_PATCHED_QSCINTILLA
+constexpr unsigned int Set_Fixed_Pitch_Measuring = Sci::SCI_SETFIXEDPITCHMEASURING;
+constexpr unsigned int Get_Fixed_Pitch_Measuring = Sci::SCI_GETFIXEDPITCHMEASURING;
+#else
+// The installed library has no such switch; initTestCase skips every test before one is sent.
+constexpr unsigned int Set_Fixed_Pitch_Measuring = 0;
+constexpr unsigned int Get_Fixed_Pitch_Measuring = 0;
+#endif
 
 long Send(Text_Box &box, unsigned int message, unsigned long w = 0, long l = 0)
 {
@@ -41,6 +51,81 @@ long Drawn_Display_Lines(Text_Box &box, long line)
     return Send(box, Sci::SCI_WRAPCOUNT, static_cast<unsigned long>(line));
 }
 
+// Every printable character of Windows-1252, the code page scripts are written in.
+QString Every_Printable_Windows_1252_Character()
+{
+    QString chars;
+    for (char16_t ch = 0x20; ch < 0x7f; ++ch)
+        chars += QChar(ch);
+    for (const char16_t ch : {0x20ac, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0x017d, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+                              0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x017e, 0x0178})
+        chars += QChar(ch);
+    for (char16_t ch = 0xa0; ch <= 0xff; ++ch)
+        chars += QChar(ch);
+    return chars;
+}
+
+// Lines of every length up to the longest, each cut from the pattern repeated, so that they end
+// in every place of the pattern and cross the wrap width once or several times.
+QByteArray Lines_Of(const QString &pattern, int longest, int step)
+{
+    QByteArray text;
+    for (int length = 1; length <= longest; length += step) {
+        QString line;
+        while (line.size() < length)
+            line += pattern;
+        line.truncate(length);
+        text += line.toUtf8() + "\r\n";
+    }
+    return text;
+}
+
+// What the editor makes of its text: where the caret stands at every character, and how many
+// display lines each line is given and drawn on.
+struct Layout {
+    QList<QPoint> carets;
+    QList<long> display_lines;
+};
+
+Layout Layout_Of(Text_Box &box)
+{
+    Wrap_All(box);
+    Layout layout;
+    const long length = Send(box, Sci::SCI_GETLENGTH);
+    for (long position = 0;; position = Send(box, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position))) {
+        layout.carets.push_back(QPoint(int(Send(box, Sci::SCI_POINTXFROMPOSITION, 0, position)),
+                                       int(Send(box, Sci::SCI_POINTYFROMPOSITION, 0, position))));
+        if (position >= length)
+            break;
+    }
+    for (long line = 0; line < Send(box, Sci::SCI_GETLINECOUNT); ++line) {
+        layout.display_lines.push_back(Given_Display_Lines(box, line));
+        layout.display_lines.push_back(Drawn_Display_Lines(box, line));
+    }
+    return layout;
+}
+
+// The first difference between two layouts, or an empty text.
+QString Difference(const Layout &ours, const Layout &library)
+{
+    if (ours.carets.size() != library.carets.size())
+        return QStringLiteral("%1 caret places against %2").arg(ours.carets.size()).arg(library.carets.size());
+    for (qsizetype i = 0; i < ours.carets.size(); ++i) {
+        if (ours.carets[i] != library.carets[i])
+            return QStringLiteral("character %1: caret at (%2, %3), the library puts it at (%4, %5)")
+                .arg(i).arg(ours.carets[i].x()).arg(ours.carets[i].y())
+                .arg(library.carets[i].x()).arg(library.carets[i].y());
+    }
+    for (qsizetype i = 0; i < ours.display_lines.size(); ++i) {
+        if (ours.display_lines[i] != library.display_lines[i])
+            return QStringLiteral("line %1: %2 display lines %3, the library's %4")
+                .arg(i / 2).arg(i % 2 ? QStringLiteral("drawn on") : QStringLiteral("given"))
+                .arg(ours.display_lines[i]).arg(library.display_lines[i]);
+    }
+    return {};
+}
+
 } // namespace
 
 class Tst_Editor_Wrapping : public QObject {
@@ -52,6 +137,81 @@ private slots:
 #ifndef VELK_PATCHED_QSCINTILLA
         QSKIP("the editor widget is the installed QScintilla, without our patch: nothing of ours to check");
 #endif
+    }
+
+    void cleanup()
+    {
+        Text_Box box;
+        Send(box, Set_Fixed_Pitch_Measuring, 1);
+    }
+
+    void layout_is_the_library_s_own_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("by_arithmetic");
+        const QString editor_face = QStringLiteral("Courier New");
+        const QString script = QStringLiteral("    Call SendMessage(Player, \"Grüße! Über Äpfel, Öl & Maß: 5 €\")\t' ok ");
+        QTest::newRow("editor's face") << editor_face << 14.25 << false << false << script << 0 << true;
+        QTest::newRow("bold") << editor_face << 14.25 << true << false << script << 0 << true;
+        QTest::newRow("italic") << editor_face << 14.25 << false << true << script << 0 << true;
+        QTest::newRow("larger size") << editor_face << 22.0 << false << false << script << 0 << true;
+        QTest::newRow("second monospace face") << QStringLiteral("DejaVu Sans Mono") << 12.0 << false << false
+                                               << script << 0 << true;
+        QTest::newRow("proportional face") << QStringLiteral("DejaVu Sans") << 12.0 << false << false << script
+                                           << 0 << false;
+        QTest::newRow("every printable Windows-1252 character")
+            << editor_face << 14.25 << false << false << Every_Printable_Windows_1252_Character() << 0 << true;
+        QTest::newRow("zoomed in after the first layout") << editor_face << 14.25 << false << false << script << 4
+                                                          << true;
+        QTest::newRow("zoomed out after the first layout") << editor_face << 14.25 << false << false << script
+                                                           << -3 << true;
+    }
+
+    // The same text in the same box, measured by arithmetic and laid out in full by the library
+    // (its switch turns arithmetic off for the whole process): every caret place and every
+    // line's display lines must be the same, at widths a pixel apart.
+    void layout_is_the_library_s_own()
+    {
+        QFETCH(QString, family);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, pattern);
+        QFETCH(int, zoom);
+        QFETCH(bool, by_arithmetic);
+        Text_Box box;
+        QFont font(family);
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setItalic(italic);
+        box.setFont(font);
+        box.show();
+        box.Replace_All(Lines_Of(pattern, 260, 7) + QByteArray(3000, 'y') + "\r\n");
+        for (int width = 500; width < 500 + 3; ++width) {
+            box.resize(width, 400);
+            QCoreApplication::processEvents();
+            if (zoom != 0) {
+                Send(box, Sci::SCI_SETZOOM, 0);
+                Layout_Of(box);
+                Send(box, Sci::SCI_SETZOOM, static_cast<unsigned long>(zoom));
+            }
+            QCOMPARE(Send(box, Get_Fixed_Pitch_Measuring, 0) != 0, by_arithmetic);
+            const Layout ours = Layout_Of(box);
+            Send(box, Set_Fixed_Pitch_Measuring, 0);
+            QCOMPARE(Send(box, Get_Fixed_Pitch_Measuring, 0), 0L);
+            const Layout library = Layout_Of(box);
+            Send(box, Set_Fixed_Pitch_Measuring, 1);
+            const QString difference = Difference(ours, library);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(difference)));
+            QVERIFY2(std::count_if(library.display_lines.begin(), library.display_lines.end(),
+                                   [](long lines) { return lines > 1; }) > 20,
+                     "many lines should be wider than the box");
+        }
     }
 
     void display_lines_are_the_drawn_ones_data()
