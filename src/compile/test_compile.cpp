@@ -67,8 +67,7 @@ void Run_Compiler(QPointer<Frm_Document> document)
     }
 
     const Script_Source source = Make_Script_Source(Read_Work_File(QStringLiteral("velk.inc")), document->Text_View());
-    Write_Work_File(QStringLiteral("script.bas"), source.Pieces());
-    Write_Work_File(QStringLiteral("COMPILE.BAT"), kBatchLine);
+    Write_Work_Files({{QStringLiteral("script.bas"), source.Pieces()}, {QStringLiteral("COMPILE.BAT"), {kBatchLine}}});
 
     const qint32 process_id = platform::Sys().processes->Start(QStringLiteral("COMPILE.BAT"));
     if (process_id == 0) {

@@ -14,3 +14,10 @@ QString Work_File_Name(const QString &name)
 {
     return Find_Work_File(name).value_or(name);
 }
+
+QString Work_File_Entry(const QString &name)
+{
+    const QStringList entries =
+        QDir::current().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return Match_Name(entries, name).value_or(name);
+}

@@ -16,3 +16,7 @@ std::optional<QString> Find_Work_File(const QString &name);
 
 // The file to open for a name: the matching entry, or the name as given when there is none.
 QString Work_File_Name(const QString &name);
+
+// The entry to write for a name: whatever matches, of any kind (a link, a named pipe, a folder
+// all stand in the file's place and are refused when written), or the name as given.
+QString Work_File_Entry(const QString &name);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 class Common_Dialog;
 class QFrame;
 class QMdiSubWindow;
@@ -37,6 +39,8 @@ public:
     // Inserts a text in front of a character offset, leaving the rest of the text and the view
     // where they are; the caret then stands right after it, nothing selected.
     void Insert_Text(qint32 offset, QByteArrayView utf8);
+    // The line that holds an offset, without its line break: its text before the offset and after it.
+    std::pair<QByteArray, QByteArray> Line_Around(qint32 offset) const;
 
     QColor BackColor() const;
     void Set_BackColor(const QColor &color);
