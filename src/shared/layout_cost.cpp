@@ -88,7 +88,7 @@ bool Line_Cost_Check::Take(QByteArrayView utf8)
             only_ascii_ = false;
             if (byte == '\t') {
                 weighted_ += Layout_Weight::kTab;
-            } else if (byte < 0x80 || byte < 0xC0 || byte >= 0xF8) {
+            } else if (byte < 0xC0 || byte >= 0xF8) {
                 // Control characters, and bytes that start no character, are drawn as boxes.
                 weighted_ += Layout_Weight::kControl;
             } else {
