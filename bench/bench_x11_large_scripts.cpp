@@ -27,13 +27,20 @@
 //                                               to idle, Ctrl+End right after its first page, and
 //                                               with paste-bytes Ctrl+V of that many at the end
 //                                               (printed in the ours column, floor 0)
+//   bench_x11_large_scripts wide <file>        open, the first key, then keys that scroll
+//   bench_x11_large_scripts paste-line <kind> <characters>  Paste of one line, then the first key
+//   bench_x11_large_scripts make-wide <file> <kind> <lines> [characters]  lines of one kind of
+//                                               character (ascii, nul, control, e4, euro), each
+//                                               as long as a line may be unless told
 #include "app/mdi_frm_main.h"
+#include "documents/clipboard_commands.h"
 #include "documents/file_commands.h"
 #include "documents/frm_document.h"
 #include "documents/script_file_reader.h"
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
 #include "shared/ansi_text.h"
+#include "shared/layout_cost.h"
 #include "shared/mod_var.h"
 #include "shared/recovery_store.h"
 
@@ -756,6 +763,119 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
     return first_page >= 0 ? 0 : 1;
 }
 
+// One character of a kind, in the code page, and what the editor is charged for it.
+struct Wide_Kind {
+    const char *name;
+    char byte;
+    qint64 weight;
+};
+
+constexpr Wide_Kind kWideKinds[] = {
+    {"ascii", 'x', Layout_Weight::kPlainAscii},
+    {"nul", '\0', Layout_Weight::kControl},
+    {"control", '\x01', Layout_Weight::kControl},
+    {"e4", '\xe4', Layout_Weight::kCodePageLetter},
+    {"euro", '\x80', Layout_Weight::kCodePageLetter},
+    {"tab", '\t', Layout_Weight::kTab},
+    // Printable ASCII with an 'ä' every 64 characters: what ASCII costs beside other characters.
+    {"mixed", 'x', Layout_Weight::kAscii},
+};
+
+const Wide_Kind *Find_Wide_Kind(const char *name)
+{
+    for (const Wide_Kind &kind : kWideKinds) {
+        if (std::strcmp(kind.name, name) == 0)
+            return &kind;
+    }
+    return nullptr;
+}
+
+// Lines of one kind of character joined by CR LF; as long as a line may be unless told.
+int Make_Wide(const QString &path, const Wide_Kind &kind, qint64 lines, qint64 characters)
+{
+    if (characters <= 0)
+        characters = kLongestLineCost / kind.weight;
+    QByteArray line(characters, kind.byte);
+    if (std::strcmp(kind.name, "mixed") == 0) {
+        for (qint64 i = 0; i < characters; i += 64)
+            line[i] = '\xe4';
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    for (qint64 i = 0; i < lines; ++i) {
+        if ((i > 0 && file.write("\r\n") != 2) || file.write(line) != line.size())
+            return 1;
+    }
+    return 0;
+}
+
+// Keys that move through the text and scroll it, each timed until it is answered.
+void Report_Scroll_Keys(Subject &subject)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < 6; ++i)
+        samples.push_back(Press(subject, XK_Next));
+    samples.push_back(Press(subject, XK_End, {XK_Control_L}));
+    for (int i = 0; i < 3; ++i)
+        samples.push_back(Press(subject, XK_Prior));
+    samples.push_back(Press(subject, XK_Home, {XK_Control_L}));
+    for (int i = 0; i < 3; ++i)
+        samples.push_back(Press(subject, XK_Down));
+    samples.push_back(Press(subject, XK_End));
+    samples.push_back(Press(subject, XK_x));
+    samples.push_back(Press(subject, XK_BackSpace));
+    const bool unanswered = std::find(samples.begin(), samples.end(), -1.0) != samples.end();
+    std::sort(samples.begin(), samples.end());
+    std::printf("  %zu keys that scroll and type: median %8.1f ms  slowest %8.1f ms%s\n", samples.size(),
+                samples[samples.size() / 2], samples.back(), unanswered ? "  (some not answered)" : "");
+}
+
+int Run_Wide(const QString &path)
+{
+    Subject subject;
+    Make_Program_Subject(subject);
+    QElapsedTimer timer;
+    timer.start();
+    subject.open(path);
+    Give_Focus(subject);
+    const double key = Press(subject, XK_Right, {}, 600000);
+    const double total = double(timer.nsecsElapsed()) / 1e6;
+    const long length = subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    std::printf("%s (%.1f MB): %s\n  Open to the first key answered %8.1f ms (the key itself %8.1f ms)"
+                "  peak memory %6.0f MB\n",
+                qPrintable(path), double(QFile(path).size()) / 1e6, length > 0 ? "opened" : "refused", total, key,
+                Peak_Rss_Mb());
+    if (length > 0)
+        Report_Scroll_Keys(subject);
+    return 0;
+}
+
+int Run_Paste_Line(const Wide_Kind &kind, qint64 characters)
+{
+    Subject subject;
+    Make_Program_Subject(subject);
+    auto *main = static_cast<Mdi_Frm_Main *>(subject.window);
+    mnu_New_Click(main->Documents());
+    subject.editor = main->Documents().Active()->rtf_Text();
+    Watch(subject);
+    Give_Focus(subject);
+    g_fakes.clipboard->Set_Text(QString::fromUtf8(Ansi_To_Utf8(QByteArray(characters, kind.byte))));
+    QElapsedTimer timer;
+    timer.start();
+    mnu_Paste_Click(main->Documents());
+    const double key = Press(subject, XK_Right, {}, 600000);
+    const double total = double(timer.nsecsElapsed()) / 1e6;
+    const long length = subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    std::printf("Paste of one line of %lld %s characters: %s\n  Paste to the first key answered %8.1f ms"
+                " (the key itself %8.1f ms)  peak memory %6.0f MB\n",
+                static_cast<long long>(characters), kind.name, length > 0 ? "pasted" : "refused", total, key,
+                Peak_Rss_Mb());
+    if (length > 0)
+        Report_Scroll_Keys(subject);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -784,6 +904,12 @@ int main(int argc, char *argv[])
                             script);
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(script) > 0 ? 0 : 1;
+    }
+    if (what == QLatin1String("make-wide") && argc >= 5) {
+        const Wide_Kind *kind = Find_Wide_Kind(argv[3]);
+        return kind ? Make_Wide(path, *kind, QByteArray(argv[4]).toLongLong(),
+                                argc > 5 ? QByteArray(argv[5]).toLongLong() : 0)
+                    : 2;
     }
     if (what == QLatin1String("make-line") && argc == 4) {
         QByteArray line = Make_Script(QByteArray(argv[3]).toLongLong());
@@ -822,6 +948,12 @@ int main(int argc, char *argv[])
         return Run_Ctrl_End(path, true);
     if (what == QLatin1String("hostile"))
         return Run_Hostile(path, false);
+    if (what == QLatin1String("wide"))
+        return Run_Wide(path);
+    if (what == QLatin1String("paste-line") && argc == 4) {
+        const Wide_Kind *kind = Find_Wide_Kind(argv[2]);
+        return kind ? Run_Paste_Line(*kind, QByteArray(argv[3]).toLongLong()) : 2;
+    }
     if (what == QLatin1String("hostile-bare"))
         return Run_Hostile(path, true);
     return 2;

@@ -5,7 +5,8 @@
 # running as it does for a screen reader. Inputs are generated under the given folder (default:
 # /tmp), never in the source tree: scripts like real ones, English and with German messages in a
 # quarter of their lines. Figures on a machine shared with other work are noisy: read the spread.
-# Usage: run_x11_benches.sh <bench_x11_large_scripts binary> [data folder]
+# Usage: run_x11_benches.sh <bench_x11_large_scripts binary> [data folder] [wide]
+# With "wide", only the lines of each kind at the longest a line may be, and Paste of a 50 MB line.
 set -euo pipefail
 
 bench=$(readlink -f "$1")
@@ -85,8 +86,28 @@ run_all() {
   done
 }
 
+# A line of each kind as long as a line may be (made afresh: the limit follows the weights), then
+# the files and the Paste that once kept the window from answering for seconds or minutes.
+run_wide() {
+  for kind in ascii nul control e4 euro; do
+    "$bench" make-wide "$data/wide_$kind.bas" "$kind" 1
+    "$bench" wide "$data/wide_$kind.bas"
+  done
+  [ -s "$data/nul_60_lines.bas" ] || "$bench" make-wide "$data/nul_60_lines.bas" nul 60 1040000
+  [ -s "$data/e4_30_lines.bas" ] || "$bench" make-wide "$data/e4_30_lines.bas" e4 30 1040000
+  "$bench" wide "$data/nul_60_lines.bas"
+  "$bench" wide "$data/e4_30_lines.bas"
+  "$bench" paste-line ascii 50000000
+}
+
+if [ "${3:-}" = wide ]; then
+  run_wide
+  exit 0
+fi
+
 echo "== plain session ($runs runs each: median (lowest-highest))"
 run_all
+run_wide
 echo "== with the accessibility bus running (as for a screen reader)"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export -f repeated

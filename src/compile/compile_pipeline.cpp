@@ -72,8 +72,7 @@ void Run_Compiler(QPointer<Frm_Document> document)
     }
 
     const Script_Source source = Make_Script_Source(Read_Work_File(before, QStringLiteral("velk.inc")), document->Text_View());
-    Write_Work_File(before, QStringLiteral("script.bas"), source.Pieces());
-    Write_Work_File(before, QStringLiteral("COMPILE.BAT"), kBatchLine);
+    Write_Work_Files(before, {{QStringLiteral("script.bas"), source.Pieces()}, {QStringLiteral("COMPILE.BAT"), {kBatchLine}}});
 
     // Run as a Windows command interpreter would run the batch: one process for its line.
     const std::optional<QStringList> arguments = Argument_Vector(QStringLiteral("COMPILE.BAT"));

@@ -4,6 +4,7 @@
 #include "documents/open_documents.h"
 #include "platform/failure_report.h"
 #include "platform/platform.h"
+#include "shared/layout_cost.h"
 
 namespace {
 
@@ -87,8 +88,15 @@ void mnu_Paste_Click(Open_Documents &documents)
     if (!document)
         return;
     Run_Reporting_Failures([document] {
-        const QByteArray pasted = To_Crlf_Breaks(platform::Sys().clipboard->Get_Text().toUtf8());
+        const QByteArray clipboard = platform::Sys().clipboard->Get_Text().toUtf8();
         const qint32 start = document->SelStart();
+        // A line the editor cannot lay out without keeping the window from answering for
+        // seconds is refused here as Open refuses a file that holds one.
+        const auto [before, after] = document->Line_Around(start);
+        Line_Cost_Check lines;
+        if (!lines.Take(before) || !lines.Take(clipboard) || !lines.Take(after))
+            throw Failure(QStringLiteral("The pasted text would make a line too long for the editor"));
+        const QByteArray pasted = To_Crlf_Breaks(clipboard);
         // The text goes in front of the selection, which stays in the text unselected; inserting
         // rather than setting the whole text keeps a large script's view and undo history.
         document->Insert_Text(start, pasted);

@@ -1,58 +1,22 @@
 #include "documents/script_file_reader.h"
 
 #include "shared/ansi_text.h"
+#include "shared/descriptor.h"
 
 #include <QFile>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Follows the length of the line being read across pieces; false once a line grew too long.
-class Line_Length_Check {
-public:
-    bool Take(const char *bytes, qsizetype size)
-    {
-        const char *end = bytes + size;
-        for (const char *at = bytes; at < end;) {
-            const char *stop = std::find_if(at, end, [](char c) { return c == '\n' || c == '\r'; });
-            current_ += stop - at;
-            if (current_ > kLongestScriptLine)
-                return false;
-            if (stop == end)
-                break;
-            current_ = 0;
-            at = stop + 1;
-        }
-        return true;
-    }
-
-private:
-    qint64 current_ = 0;
-};
-
-} // namespace
+bool Script_Text::Take(QByteArrayView ansi)
+{
+    const qsizetype converted = content_.size();
+    Append_Ansi_As_Utf8(ansi, content_);
+    return lines_.Take(QByteArrayView(content_).sliced(converted));
+}
 
 std::optional<QByteArray> Read_Script_File(const QString &path)
 {
@@ -76,16 +40,16 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
 
     // Read in pieces and converted as it comes: the raw file never needs a buffer of its own,
     // which for a large script costs as much as the reading itself.
-    constexpr qsizetype kPieceSize = qsizetype(1) << 20;
-    QByteArray piece(kPieceSize, Qt::Uninitialized);
-    QByteArray content;
-    content.reserve(qsizetype(info.st_size) + qsizetype(info.st_size) / 8);
+    // A small file is read whole at once, and learns its end in the same reading.
+    constexpr qint64 kPieceSize = qint64(1) << 20;
+    QByteArray piece(qsizetype(std::min<qint64>(kPieceSize, info.st_size + 1)), Qt::Uninitialized);
+    Script_Text text;
+    text.Reserve(qsizetype(info.st_size));
     qint64 total = 0;
-    Line_Length_Check lines;
     for (;;) {
         // A file that grows while it is read is read up to the limit, and one byte more only to
         // learn that it went beyond it.
-        const qint64 wanted = total < kLargestScriptSize ? std::min<qint64>(kPieceSize, kLargestScriptSize - total) : 1;
+        const qint64 wanted = total < kLargestScriptSize ? std::min<qint64>(piece.size(), kLargestScriptSize - total) : 1;
         const ssize_t got = ::read(file.Get(), piece.data(), size_t(wanted));
         if (got == 0)
             break;
@@ -97,9 +61,8 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
         if (total >= kLargestScriptSize)
             return std::nullopt;
         total += got;
-        if (!lines.Take(piece.constData(), got))
+        if (!text.Take(QByteArrayView(piece.constData(), got)))
             return std::nullopt;
-        Append_Ansi_As_Utf8(QByteArrayView(piece.constData(), got), content);
     }
-    return content;
+    return std::move(text.Content());
 }

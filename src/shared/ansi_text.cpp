@@ -87,6 +87,11 @@ inline bool Copy_Ascii_Word(const unsigned char *in, qsizetype &i, qsizetype siz
 
 } // namespace
 
+bool Ansi_Holds(char32_t code_point)
+{
+    return Ansi_Byte_Of(code_point) >= 0;
+}
+
 bool Is_Ascii(QByteArrayView bytes)
 {
     return Ascii_Run(bytes.data(), bytes.size()) == bytes.size();

@@ -10,6 +10,9 @@
 // Whether every byte is ASCII, which reads the same in the code page and in UTF-8.
 bool Is_Ascii(QByteArrayView bytes);
 
+// Whether the code page holds the character.
+bool Ansi_Holds(char32_t code_point);
+
 QByteArray Ansi_To_Utf8(QByteArrayView ansi);
 // The same, appending to an existing buffer, so that a file can be converted piece by piece.
 void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out);

@@ -11,6 +11,7 @@
 #include "documents/text_box.h"
 #include "platform/fake_platform.h"
 #include "platform/real_factories.h"
+#include "shared/layout_cost.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -90,6 +91,66 @@ private slots:
         QCOMPARE(document.SelLength(), 0);
         QCOMPARE(run_.fakes.clipboard->text, clipboard);
         QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+
+    void a_line_too_long_for_the_editor_is_not_pasted_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("pasted");
+        const auto longest = [](qint64 weight, QChar character) { return QString(kLongestLineCost / weight, character); };
+        const QString ascii = longest(Layout_Weight::kPlainAscii, QLatin1Char('x'));
+        QTest::newRow("the longest line of ASCII goes in") << QByteArray() << ascii << true;
+        QTest::newRow("one character more does not") << QByteArray() << ascii + "x" << false;
+        QTest::newRow("nor does it joined with the line it lands in") << QByteArray("ab") << ascii << false;
+        QTest::newRow("split by a line break it goes in") << QByteArray("ab") << ascii.left(10) + "\n" + ascii.mid(10) << true;
+        QTest::newRow("as two lines it goes in")
+            << QByteArray("a\r\nb") << ascii.left(ascii.size() / 2) + "\n" + ascii.mid(ascii.size() / 2) << true;
+        QTest::newRow("the longest line of NUL goes in")
+            << QByteArray() << longest(Layout_Weight::kControl, QChar(0)) << true;
+        QTest::newRow("a line of NUL as long as one of ASCII does not")
+            << QByteArray() << QString(ascii.size(), QChar(0)) << false;
+        QTest::newRow("nor one of control characters") << QByteArray() << QString(ascii.size(), QChar(1)) << false;
+        QTest::newRow("the longest line of umlauts goes in")
+            << QByteArray() << longest(Layout_Weight::kCodePageLetter, QChar(0xE4)) << true;
+        QTest::newRow("one umlaut more does not")
+            << QByteArray() << longest(Layout_Weight::kCodePageLetter, QChar(0xE4)) + QChar(0xE4) << false;
+        QTest::newRow("nor a line of letters the code page lacks")
+            << QByteArray() << longest(Layout_Weight::kOtherLetter, QChar(0x6F22)) + QChar(0x6F22) << false;
+        QTest::newRow("nor a long line among short ones")
+            << QByteArray("a\r\nb") << "one\n" + ascii + "x\ntwo" << false;
+    }
+
+    // Refused the way Open refuses such a file, with the standard failure report: the text, the
+    // selection and the undo history stay as they were.
+    void a_line_too_long_for_the_editor_is_not_pasted()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, pasted);
+        // One step to undo, on a line of its own.
+        Frm_Document &document = Document_With(text, 0, 0);
+        document.Set_SelText("z\r\n");
+        const QByteArray before = document.Text();
+        run_.fakes.clipboard->text = clipboard;
+
+        mnu_Paste_Click(Documents());
+
+        if (pasted) {
+            QCOMPARE(document.Text().size(), before.size() + clipboard.toUtf8().size() + clipboard.count(QLatin1Char('\n')));
+            QVERIFY(run_.fakes.boxes->shown.isEmpty());
+            return;
+        }
+        QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+        const platform::Box_Request &box = run_.fakes.boxes->shown[0];
+        QCOMPARE(box.icon, platform::Box_Icon::Critical);
+        QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
+        QCOMPARE(box.text, QStringLiteral("The pasted text would make a line too long for the editor"));
+        QCOMPARE(document.Text(), before);
+        QCOMPARE(document.SelStart(), 3);
+        QCOMPARE(document.SelLength(), 0);
+        document.rtf_Text()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        QCOMPARE(document.Text(), text);
     }
 
     void cut_removes_what_copy_put_on_the_clipboard()

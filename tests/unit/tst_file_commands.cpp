@@ -10,6 +10,7 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "documents/script_file_reader.h"
+#include "shared/layout_cost.h"
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
@@ -151,9 +152,14 @@ void Tst_File_Commands::open_shows_file_content_data()
         << QByteArray("Sub Main()\r\n  Say \"Hello, world\", 1, \"\"\r\nEnd Sub\r\n");
     QTest::newRow("lone line feeds, carriage returns and NUL kept")
         << QByteArray("a\nb\rc\0d", 7) << QByteArray("a\nb\rc\0d", 7);
-    const QByteArray longest(kLongestScriptLine, 'x');
+    const QByteArray longest(kLongestLineCost / Layout_Weight::kPlainAscii, 'x');
     QTest::newRow("the longest lines that open, across pieces of the reading")
         << longest + "\r\n" + longest + "\n" + longest << longest + "\r\n" + longest + "\n" + longest;
+    const QByteArray nul(kLongestLineCost / Layout_Weight::kControl, '\0');
+    QTest::newRow("the longest line of NUL bytes") << "x\r\n" + nul << "x\r\n" + nul;
+    const qint64 umlauts = kLongestLineCost / Layout_Weight::kCodePageLetter;
+    QTest::newRow("the longest line of letters beyond ASCII")
+        << QByteArray(umlauts, '\xe4') << QByteArray(umlauts * 2, '\0').replace(QByteArray(2, '\0'), "\xc3\xa4");
     QTest::newRow("code page characters")
         << QByteArray("Gr\xfc\xdf \x80 \x93x\x94") << QByteArray("Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
 }
@@ -238,6 +244,9 @@ void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window_data()
     QTest::newRow("named pipe") << "pipe";
     QTest::newRow("more characters than an offset can count") << "too large";
     QTest::newRow("one line longer than the editor lays out") << "long line";
+    QTest::newRow("one line of NUL bytes as long as the longest of ASCII") << "nul line";
+    QTest::newRow("one line of letters beyond ASCII as long as the longest of ASCII") << "umlaut line";
+    QTest::newRow("more long lines than the editor wraps without a pause") << "long lines";
     QTest::newRow("a gigabyte of NUL bytes") << "nul bytes";
 }
 
@@ -255,8 +264,17 @@ void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(kLargestScriptSize + 1));
     }
+    const qint64 longest = kLongestLineCost / Layout_Weight::kPlainAscii;
     if (kind == QLatin1String("long line"))
-        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(kLongestScriptLine + 1, 'x') + "\r\nEnd Sub\r\n"));
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest + 1, 'x') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("nul line"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest, '\0') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("umlaut line"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest, '\xe4') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("long lines")) {
+        const QByteArray line = QByteArray(longest, 'x') + "\r\n";
+        QVERIFY(Write_File(name, line.repeated(int(kWrapBatchCost / kLongestLineCost) + 1)));
+    }
     if (kind == QLatin1String("nul bytes")) {
         // Sparse as well: its reading stops at the first line's limit.
         QFile file(name);

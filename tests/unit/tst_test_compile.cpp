@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -36,9 +37,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <utility>
 #include <unistd.h>
 
@@ -206,6 +210,8 @@ private slots:
     void quick_compiler_shows_no_wait_window();
     void work_file_failures_are_reported_data();
     void work_file_failures_are_reported();
+    void log_that_is_no_file_data();
+    void log_that_is_no_file();
     void huge_log_read_to_its_first_line_only();
 
 private:
@@ -924,50 +930,142 @@ void Tst_Test_Compile::quick_compiler_shows_no_wait_window()
 
 void Tst_Test_Compile::work_file_failures_are_reported_data()
 {
+    // What stands in a work file's place, and where.
     QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("description");
-    QTest::newRow("disk full") << "full" << QByteArray("print 1") << QString::fromLocal8Bit(std::strerror(ENOSPC));
-    QTest::newRow("script.bas is a directory") << "script.bas" << QByteArray("print 1") << QString();
-    QTest::newRow("COMPILE.BAT is a directory") << "COMPILE.BAT" << QByteArray("print 1") << QString();
+    const QByteArray text("print 1");
+    QTest::newRow("script.bas reaches the file size limit")
+        << "limit" << "script.bas" << text
+        << "Cannot write the work file script.bas: " + QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("script.bas is a folder")
+        << "folder" << "script.bas" << text << "Cannot write the work file script.bas: it is a folder";
+    QTest::newRow("COMPILE.BAT is a folder")
+        << "folder" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a folder";
+    QTest::newRow("script.bas is a named pipe")
+        << "pipe" << "script.bas" << text << "Cannot write the work file script.bas: it is a named pipe";
+    QTest::newRow("COMPILE.BAT is a named pipe")
+        << "pipe" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a named pipe";
+    QTest::newRow("script.bas is a named pipe someone reads")
+        << "read pipe" << "script.bas" << text << "Cannot write the work file script.bas: it is a named pipe";
+    QTest::newRow("SCRIPT.BAS in capitals is a named pipe")
+        << "pipe" << "SCRIPT.BAS" << text << "Cannot write the work file SCRIPT.BAS: it is a named pipe";
+    QTest::newRow("script.bas links to a file elsewhere")
+        << "link" << "script.bas" << text << "Cannot write the work file script.bas: it is a symbolic link";
+    QTest::newRow("COMPILE.BAT links to a file elsewhere")
+        << "link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a symbolic link";
+    QTest::newRow("compile.bat in small letters links to a file elsewhere")
+        << "link" << "compile.bat" << text << "Cannot write the work file compile.bat: it is a symbolic link";
+    QTest::newRow("script.bas links to a file not there yet")
+        << "dangling link" << "script.bas" << text << "Cannot write the work file script.bas: it is a symbolic link";
+    QTest::newRow("COMPILE.BAT links to a file not there yet")
+        << "dangling link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a symbolic link";
     QTest::newRow("text the code page cannot hold")
-        << "" << QByteArray("print \"\xe6\xbc\xa2\"")
+        << "" << "" << QByteArray("print \"\xe6\xbc\xa2\"")
         << "The script holds a character that the Windows-1252 code page cannot hold";
 }
 
 void Tst_Test_Compile::work_file_failures_are_reported()
 {
     QFETCH(QString, obstacle);
+    QFETCH(QString, place);
     QFETCH(QByteArray, text);
     QFETCH(QString, description);
     Compiler_Writing_Log("1:should not run\r\n");
-    if (obstacle == QLatin1String("full"))
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("script.bas")));
-    else if (!obstacle.isEmpty())
-        QVERIFY(QDir::current().mkdir(obstacle));
+    // The file a planted link points to lies outside the working folder.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("important.txt"));
+    const QByteArray precious("the neighbour's notes\r\n");
+    int reader = -1;
+    rlimit old_limit {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old_limit) == 0);
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir::current().mkdir(place));
+    } else if (obstacle.endsWith(QLatin1String("pipe"))) {
+        QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0600) == 0);
+        if (obstacle == QLatin1String("read pipe"))
+            QVERIFY((reader = ::open(QFile::encodeName(place).constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    } else if (obstacle.endsWith(QLatin1String("link"))) {
+        if (obstacle == QLatin1String("link"))
+            QVERIFY(Write_File(target, precious));
+        QVERIFY(QFile::link(target, place));
+    }
     Frm_Document *document = Ready_Workspace(text, "A\r\n");
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    if (obstacle == QLatin1String("limit")) {
+        // A few bytes into the script, as when the disk fills up during the write.
+        rlimit small = old_limit;
+        small.rlim_cur = 8;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
 
     mnu_Test_Click(run_.main->Documents());
 
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &old_limit) == 0);
+    std::signal(SIGXFSZ, old_handler);
+    if (reader >= 0)
+        ::close(reader);
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     const platform::Box_Request box = run_.fakes.boxes->shown[0];
     QCOMPARE(box.icon, Box_Icon::Critical);
     QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
-    QVERIFY(!box.text.isEmpty());
-    if (!description.isEmpty())
-        QCOMPARE(box.text, description);
+    QCOMPARE(box.text, description);
     QVERIFY(!QFile::exists(QStringLiteral("SCRIPT.LOG")));
     QCOMPARE(document->BackColor(), kWhite);
+    // Nothing is written anywhere: not the other work file, not through the link.
+    if (obstacle != QLatin1String("limit")) {
+        for (const QString &name : {QStringLiteral("script.bas"), QStringLiteral("COMPILE.BAT")}) {
+            if (name.compare(place, Qt::CaseInsensitive) != 0)
+                QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+        }
+    }
+    if (obstacle == QLatin1String("link"))
+        QCOMPARE(Read_File(target), precious);
+    if (obstacle == QLatin1String("dangling link"))
+        QVERIFY(!QFileInfo::exists(target));
 
     // The program goes on: once the obstacle is gone the next run works.
     if (obstacle.isEmpty())
         return;
-    QVERIFY(QFile::remove(obstacle == QLatin1String("full") ? QStringLiteral("script.bas") : QString()) ||
-            QDir::current().rmdir(obstacle));
+    if (obstacle == QLatin1String("folder"))
+        QVERIFY(QDir::current().rmdir(place));
+    else if (obstacle != QLatin1String("limit"))
+        QVERIFY(QFile::remove(place));
     run_.fakes.boxes->shown.clear();
     mnu_Test_Click(run_.main->Documents());
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QCOMPARE(run_.fakes.boxes->shown[0].text, QStringLiteral("should not run"));
+}
+
+void Tst_Test_Compile::log_that_is_no_file_data()
+{
+    QTest::addColumn<QByteArray>("compiler");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Box_Icon>("icon");
+    // Not an ordinary file, so no log at all; and read without waiting for a writer.
+    QTest::newRow("a named pipe") << QByteArray("mkfifo \"$4\"") << "Error: script.log not found!" << Box_Icon::Exclamation;
+    QTest::newRow("a link to a file elsewhere")
+        << QByteArray("printf '2:from elsewhere\\r\\n' > elsewhere.txt\nln -s \"$PWD/elsewhere.txt\" \"$4\"")
+        << "Cannot read the work file SCRIPT.LOG: it is a symbolic link" << Box_Icon::Critical;
+}
+
+void Tst_Test_Compile::log_that_is_no_file()
+{
+    QFETCH(QByteArray, compiler);
+    QFETCH(QString, message);
+    QFETCH(Box_Icon, icon);
+    Fake_Compiler(compiler);
+    Frm_Document *document = Ready_Workspace(Numbered_Lines(4));
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    QCOMPARE(run_.fakes.boxes->shown[0].text, message);
+    QCOMPARE(run_.fakes.boxes->shown[0].icon, icon);
+    QCOMPARE(document->SelLength(), 0);
+    QCOMPARE(document->BackColor(), kWhite);
 }
 
 void Tst_Test_Compile::huge_log_read_to_its_first_line_only()

@@ -1,0 +1,73 @@
+// The check that keeps lines the editor cannot lay out quickly out of a document: what each kind
+// of character costs, where lines end, runs of long lines, and text handed over in pieces.
+
+#include "shared/layout_cost.h"
+
+#include <QTest>
+
+class Tst_Layout_Cost : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_that_fit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("fits");
+        const qint64 longest = kLongestLineCost / Layout_Weight::kPlainAscii;
+        const QByteArray ascii(longest, 'x');
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("the longest line of ASCII") << ascii << true;
+        QTest::newRow("one character more") << ascii + "x" << false;
+        QTest::newRow("beside a tab, ASCII costs what it costs beside any other character")
+            << ascii + "\t" << false;
+        QTest::newRow("CR, LF and CR LF end lines")
+            << ascii + "\r" + ascii + "\n" + ascii + "\r\n" + ascii.left(10) << (4 * longest <= kWrapBatchCost);
+        QTest::newRow("NUL bytes cost as control characters")
+            << QByteArray(kLongestLineCost / Layout_Weight::kControl + 1, '\0') << false;
+        QTest::newRow("the longest line of umlauts")
+            << QByteArray("\xc3\xa4").repeated(int(kLongestLineCost / Layout_Weight::kCodePageLetter)) << true;
+        QTest::newRow("one umlaut more")
+            << QByteArray("\xc3\xa4").repeated(int(kLongestLineCost / Layout_Weight::kCodePageLetter) + 1) << false;
+        QTest::newRow("C1 controls cost as control characters")
+            << QByteArray("\xc2\x81").repeated(int(kLongestLineCost / Layout_Weight::kControl) + 1) << false;
+        QTest::newRow("letters the code page lacks")
+            << QByteArray("\xe6\xbc\xa2").repeated(int(kLongestLineCost / Layout_Weight::kOtherLetter) + 1) << false;
+        const QByteArray long_lines = (ascii + "\r\n").repeated(int(kWrapBatchCost / kLongestLineCost));
+        QTest::newRow("as many long lines as the editor wraps in one go") << long_lines << true;
+        QTest::newRow("one long line more") << long_lines + ascii << false;
+        // The second run of long lines ends a batch that just leaves out the first run, or not.
+        const int runs = int(kWrapBatchCost / kLongestLineCost);
+        QTest::newRow("long lines far enough apart")
+            << long_lines + QByteArray("\r\n").repeated(int(kWrapBatchLines) - runs) + long_lines << true;
+        QTest::newRow("long lines not quite far enough apart")
+            << long_lines + QByteArray("\r\n").repeated(int(kWrapBatchLines) - runs - 1) + long_lines << false;
+    }
+
+    void lines_that_fit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, fits);
+        Line_Cost_Check whole;
+        QCOMPARE(whole.Take(text), fits);
+        // In pieces of every size, even cut inside a character, the verdict is the same.
+        for (const qsizetype piece : {qsizetype(1) << 20, qsizetype(4093), qsizetype(3)}) {
+            if (text.size() / piece > 2000000)
+                continue;
+            Line_Cost_Check pieces;
+            bool all = true;
+            for (qsizetype at = 0; at < text.size() && all; at += piece)
+                all = pieces.Take(QByteArrayView(text).sliced(at, qMin(piece, text.size() - at)));
+            QCOMPARE(all, fits);
+        }
+    }
+
+    void refused_for_good()
+    {
+        Line_Cost_Check check;
+        QVERIFY(!check.Take(QByteArray(kLongestLineCost + 1, 'x')));
+        QVERIFY(!check.Take("\r\nshort"));
+    }
+};
+
+QTEST_MAIN(Tst_Layout_Cost)
+#include "tst_layout_cost.moc"
