@@ -775,10 +775,11 @@ constexpr Wide_Kind kWideKinds[] = {
     {"nul", '\0', Layout_Weight::kControl},
     {"control", '\x01', Layout_Weight::kControl},
     {"e4", '\xe4', Layout_Weight::kCodePageLetter},
-    {"euro", '\x80', Layout_Weight::kCodePageLetter},
-    {"tab", '\t', Layout_Weight::kTab},
-    // Printable ASCII with an 'ä' every 64 characters: what ASCII costs beside other characters.
-    {"mixed", 'x', Layout_Weight::kAscii},
+    // Three bytes in the editor.
+    {"euro", '\x80', 3 * Layout_Weight::kPlainAscii},
+    {"tab", '\t', Layout_Weight::kPlainAscii},
+    // Printable ASCII with a control character every 64: what ASCII costs beside other characters.
+    {"mixed", 'x', Layout_Weight::kAscii + 1},
 };
 
 const Wide_Kind *Find_Wide_Kind(const char *name)
@@ -798,7 +799,7 @@ int Make_Wide(const QString &path, const Wide_Kind &kind, qint64 lines, qint64 c
     QByteArray line(characters, kind.byte);
     if (std::strcmp(kind.name, "mixed") == 0) {
         for (qint64 i = 0; i < characters; i += 64)
-            line[i] = '\xe4';
+            line[i] = '\x01';
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -7,9 +7,11 @@
 // character in a line that holds nothing else (the cheapest kind).
 //
 // The weights are measured, not guessed: bench_x11_large_scripts times, on an X display, how
-// long a line of each kind keeps the window from answering a key. A line of printable ASCII
-// alone is measured at a fixed pitch without laying out a glyph; any other character makes the
-// whole line go through text shaping, its ASCII characters included.
+// long a line of each kind keeps the window from answering a key. The editor's fixed-pitch font
+// draws printable ASCII, tabs and the printable letters and signs of the Windows-1252 code page
+// with one advance, so a line of nothing else is measured by arithmetic, without laying out a
+// glyph; any other character makes the whole line go through text shaping, its plain characters
+// included.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -20,30 +22,33 @@ namespace Layout_Weight {
 // Measured on Xvfb as the slowest of keys that scroll through and type into one line of 200,000
 // characters of a kind, per character, against a line of plain ASCII (about 0.5 us a character
 // on a busy machine).
-// Printable ASCII in a line of nothing else: laid out at a fixed pitch.
+// A plain character in a line of nothing else, per byte the editor holds of it (ASCII and a tab
+// one, 'ä' two, '€' three).
 constexpr qint64 kPlainAscii = 1;
-// Printable ASCII in a line that holds any other character: shaped like the letters beside it
-// (measured with an 'ä' every 64 characters: 11 us a character).
+// A letter beyond ASCII of the code page, such as 'ä', in such a line: its two bytes.
+constexpr qint64 kCodePageLetter = 2 * kPlainAscii;
+// A plain character's byte in a line that holds any other character: shaped like the characters
+// beside it (measured with a control character every 64 characters: 11 us a character).
 constexpr qint64 kAscii = 24;
-// A tab (5.7 us).
-constexpr qint64 kTab = 12;
 // NUL and the other control characters, drawn as a named box each (NUL 2.6 us, SOH 1.6 us).
 constexpr qint64 kControl = 6;
-// Letters and signs beyond ASCII that the Windows-1252 code page holds ('ä' 10 us, '€' 15 us).
-constexpr qint64 kCodePageLetter = 32;
-// Any other character; only Paste brings them in, and a font may lack them (then the editor
-// looks for another font), so they count as twice the code page's letters.
+// Any other character, the soft hyphen among them (drawn without width); only Paste brings in
+// characters the code page lacks, and a font may lack them (then the editor looks for another
+// font), so they count as twice a shaped code-page letter's measure ('ä' shaped 10 us, '€' 15 us).
 constexpr qint64 kOtherLetter = 64;
 } // namespace Layout_Weight
 
 // The most a line may cost: about 0.15 s for any key that makes the editor lay it out again on
-// a busy machine; 262,144 characters of plain ASCII, 43,690 NUL bytes or 8,192 'ä'.
+// a busy machine; 262,144 characters of plain ASCII, 131,072 'ä' or 43,690 NUL bytes.
 constexpr qint64 kLongestLineCost = qint64(1) << 18;
 // While idle, the editor wraps lines in batches of up to this many at a time, and the window
 // answers no key during a batch, so no run of this many lines may cost more than
-// kWrapBatchCost together.
+// kWrapBatchCost together. A line of up to kShortLineCost (any script line written by hand) costs
+// the wrapping next to nothing, and only what a line costs beyond that counts towards the batch:
+// the per-character weights, measured on very long lines, overstate short ones many times over.
 constexpr qsizetype kWrapBatchLines = 10000;
 constexpr qint64 kWrapBatchCost = 4 * kLongestLineCost;
+constexpr qint64 kShortLineCost = 1024;
 
 // Follows the cost of the lines of a UTF-8 text given in pieces (a line ends at CR LF, a lone CR
 // or a lone LF; a piece may end inside a character or between CR and LF). False once a line, or a run of kWrapBatchLines lines,
@@ -63,9 +68,10 @@ private:
     // The line being read: its characters by kind, and the bytes of a character cut by a piece.
     qint64 plain_ = 0;
     qint64 weighted_ = 0;
-    bool only_ascii_ = true;
+    bool only_plain_ = true;
     char32_t pending_ = 0;
     int pending_bytes_ = 0;
+    int pending_length_ = 0;
     bool after_cr_ = false;
     // The costs of the last lines, for the batch sum.
     std::vector<qint64> recent_;

@@ -18,8 +18,9 @@ private slots:
         QTest::newRow("nothing") << QByteArray() << true;
         QTest::newRow("the longest line of ASCII") << ascii << true;
         QTest::newRow("one character more") << ascii + "x" << false;
-        QTest::newRow("beside a tab, ASCII costs what it costs beside any other character")
-            << ascii + "\t" << false;
+        QTest::newRow("a tab is a plain character") << ascii.left(longest - 1) + "\t" << true;
+        QTest::newRow("beside a control character, ASCII is shaped")
+            << ascii.left(kLongestLineCost / Layout_Weight::kAscii + 1) + "\x01" << false;
         QTest::newRow("CR, LF and CR LF end lines")
             << ascii + "\r" + ascii + "\n" + ascii + "\r\n" + ascii.left(10) << (4 * longest <= kWrapBatchCost);
         QTest::newRow("NUL bytes cost as control characters")
@@ -32,6 +33,16 @@ private slots:
             << QByteArray("\xc2\x81").repeated(int(kLongestLineCost / Layout_Weight::kControl) + 1) << false;
         QTest::newRow("letters the code page lacks")
             << QByteArray("\xe6\xbc\xa2").repeated(int(kLongestLineCost / Layout_Weight::kOtherLetter) + 1) << false;
+        // Tab-indented lines, a quarter of them with German messages, and long ones among them:
+        // every byte of them is laid out by arithmetic, however many lines there are.
+        QByteArray script;
+        for (int line = 0; line < 40000; ++line) {
+            script += line % 4 == 0 ? "\t\tCall Say(Index, \"Grüß dich! Über die Brücke, 5 €\")\r\n"
+                                    : "\tIf Player_Level(Index) > 10 Then Warp Index, 2, 10, 4\r\n";
+            if (line % 100 == 0)
+                script += QByteArray(900, 'y') + "\r\n";
+        }
+        QTest::newRow("a script like real ones, of any length") << script << true;
         const QByteArray long_lines = (ascii + "\r\n").repeated(int(kWrapBatchCost / kLongestLineCost));
         QTest::newRow("as many long lines as the editor wraps in one go") << long_lines << true;
         QTest::newRow("one long line more") << long_lines + ascii << false;
