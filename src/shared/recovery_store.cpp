@@ -240,7 +240,7 @@ QByteArray Read_Whole(int fd, qint64 size)
 QByteArray Recovery_Folder::Default_Path()
 {
     QByteArray state = qgetenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is to be ignored, as the XDG base directories say.
     if (!state.startsWith('/')) {
         QByteArray home = qgetenv("HOME");
         if (home.isEmpty()) {

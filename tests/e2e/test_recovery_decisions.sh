@@ -57,6 +57,8 @@ if command -v strace >/dev/null; then
   keys alt+f n
   type_text "Sub PowerCut"
   wait_until 20 editor_text_is "Script 1" "Sub PowerCut" || fail "the typing did not reach Script 1"
+  # Not pacing: the second a power cut may cost is what is measured, so the editor is stopped
+  # exactly that long after its last key.
   sleep 1
   kill -STOP "$EDITOR_PID"
   kill -9 "$EDITOR_PID"
