@@ -1,7 +1,5 @@
 #include "documents/document_recovery.h"
 
-#include "documents/frm_document.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,20 +21,21 @@ QByteArrayView Range(Text_Box &box, long position, long length)
 
 } // namespace
 
-Document_Recovery::Document_Recovery(Frm_Document &document, std::shared_ptr<Recovery_Folder> folder)
-    : document_(document), folder_(std::move(folder)), window_(folder_->Next_Window())
+Document_Recovery::Document_Recovery(Text_Box &box, std::function<Recovery_Names()> names,
+                                     std::shared_ptr<Recovery_Folder> folder)
+    : box_(box), names_(std::move(names)), folder_(std::move(folder)), window_(folder_->Next_Window())
 {
-    document_.rtf_Text()->Tell_Edits_To([this](const Text_Box::Edit &edit) { Edited(edit); });
+    box_.Tell_Edits_To([this](const Text_Box::Edit &edit) { Edited(edit); });
 }
 
 Document_Recovery::~Document_Recovery()
 {
-    document_.rtf_Text()->Tell_Edits_To(nullptr);
+    box_.Tell_Edits_To(nullptr);
 }
 
 Recovery_Names Document_Recovery::Names() const
 {
-    return {document_.Caption(), document_.File_Name};
+    return names_();
 }
 
 void Document_Recovery::Forget()
@@ -55,7 +54,7 @@ void Document_Recovery::Give_Up()
 // was: written as they lie, nothing of a large script is moved or copied.
 void Document_Recovery::Write_Whole()
 {
-    Text_Box &box = *document_.rtf_Text();
+    Text_Box &box = box_;
     const long length = box.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const long gap = std::clamp(box.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0L, length);
     const QByteArrayView first = Range(box, 0, gap);
@@ -83,7 +82,7 @@ void Document_Recovery::Edited(const Text_Box::Edit &edit)
     Names_Changed();
     if (!journal_)
         return;
-    Text_Box &box = *document_.rtf_Text();
+    Text_Box &box = box_;
     const bool written = edit.inserted ? journal_->Insert(edit.position, Range(box, edit.position, edit.length))
                                        : journal_->Delete(edit.position, edit.length);
     if (!written) {

@@ -3,16 +3,16 @@
 #include "documents/text_box.h"
 #include "shared/recovery_store.h"
 
+#include <functional>
 #include <memory>
-
-class Frm_Document;
 
 // Keeps a document window's unsaved text in the recovery store: from its first edit after it
 // was opened, created or saved until it is saved again or closed through its prompt (or Close
 // All Without Save). Every edit goes to the store as it is made.
 class Document_Recovery {
 public:
-    Document_Recovery(Frm_Document &document, std::shared_ptr<Recovery_Folder> folder);
+    // names: the window's caption and file name as they stand.
+    Document_Recovery(Text_Box &box, std::function<Recovery_Names()> names, std::shared_ptr<Recovery_Folder> folder);
     // The store outlives the window when the window goes without closing (the program ends).
     ~Document_Recovery();
     Document_Recovery(const Document_Recovery &) = delete;
@@ -33,7 +33,8 @@ private:
     Recovery_Names Names() const;
     void Give_Up();
 
-    Frm_Document &document_;
+    Text_Box &box_;
+    std::function<Recovery_Names()> names_;
     std::shared_ptr<Recovery_Folder> folder_;
     quint32 window_;
     quint32 generation_ = 0;

@@ -4,6 +4,7 @@
 #include "documents/document_recovery.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
+#include "documents/text_box_accessible.h"
 #include "platform/failure_report.h"
 #include "shared/program_icon.h"
 #include "shared/twips.h"
@@ -83,6 +84,8 @@ Frm_Document::Frm_Document(Close_Request_Handler close_request, QWidget *parent)
     , frame_main_(new QFrame(this))
     , rtf_text_(new Text_Box(frame_main_))
 {
+    // A screen reader sees the editor through our accessible rather than the library's.
+    Install_Text_Box_Accessible();
     setObjectName(QStringLiteral("Frm_Document"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(Program_Icon());
@@ -102,7 +105,8 @@ Frm_Document::~Frm_Document() = default;
 
 void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
 {
-    recovery_ = std::make_unique<Document_Recovery>(*this, std::move(folder));
+    recovery_ = std::make_unique<Document_Recovery>(
+        *rtf_text_, [this] { return Recovery_Names {Caption(), File_Name}; }, std::move(folder));
 }
 
 void Frm_Document::Text_Saved()

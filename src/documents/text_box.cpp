@@ -1,7 +1,5 @@
 #include "documents/text_box.h"
 
-#include "documents/text_box_accessible.h"
-
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -83,7 +81,6 @@ Text_Box::Text_Box(QWidget *parent)
     // The selection shows only while the box has the focus.
     SendScintilla(SCI_HIDESELECTION, 1L);
 
-    Install_Text_Box_Accessible();
     // Scintilla reports a change before it is made as well as after. The library's own handling
     // of the reports after the change counts characters from the start of the text each time,
     // so only the reports before it are asked for: enough to tell a screen reader what changed.
@@ -339,4 +336,32 @@ long Text_Box::Display_Line_End(qint32 display_line)
     if (display_line >= last_sub)
         return SendScintilla(SCI_GETLINEENDPOSITION, line);
     return Display_Line_Start(display_line + 1);
+}
+
+namespace {
+
+std::function<void(QAccessibleEvent *)> &Report_Listener()
+{
+    static std::function<void(QAccessibleEvent *)> listener;
+    return listener;
+}
+
+} // namespace
+
+bool Text_Box_Reports_Wanted()
+{
+    return Report_Listener() || QAccessible::isActive();
+}
+
+void Send_Text_Box_Report(QAccessibleEvent *event)
+{
+    if (Report_Listener())
+        Report_Listener()(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
+void Listen_To_Text_Box_Reports(std::function<void(QAccessibleEvent *)> listener)
+{
+    Report_Listener() = std::move(listener);
 }

@@ -8,6 +8,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class QAccessibleEvent;
+
 #include <QString>
 #include <QTimer>
 
@@ -81,3 +83,10 @@ private:
     // Runs while the caret blinks; when it runs out, the caret rests.
     QTimer caret_blinking_;
 };
+
+// Whether the editor should report its changes and caret moves: while a screen reader listens,
+// or a test in its place.
+bool Text_Box_Reports_Wanted();
+void Send_Text_Box_Report(QAccessibleEvent *event);
+// Tests take the reports themselves (an empty listener gives them back to Qt).
+void Listen_To_Text_Box_Reports(std::function<void(QAccessibleEvent *)> listener);

@@ -19,31 +19,7 @@ QAccessibleInterface *Text_Box_Factory(const QString &class_name, QObject *objec
     return nullptr;
 }
 
-std::function<void(QAccessibleEvent *)> &Report_Listener()
-{
-    static std::function<void(QAccessibleEvent *)> listener;
-    return listener;
-}
-
 } // namespace
-
-bool Text_Box_Reports_Wanted()
-{
-    return Report_Listener() || QAccessible::isActive();
-}
-
-void Send_Text_Box_Report(QAccessibleEvent *event)
-{
-    if (Report_Listener())
-        Report_Listener()(event);
-    else
-        QAccessible::updateAccessibility(event);
-}
-
-void Listen_To_Text_Box_Reports(std::function<void(QAccessibleEvent *)> listener)
-{
-    Report_Listener() = std::move(listener);
-}
 
 void Install_Text_Box_Accessible()
 {

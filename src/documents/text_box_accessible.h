@@ -10,8 +10,6 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 
-#include <functional>
-
 class Text_Box;
 
 class Text_Box_Accessible final : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -52,10 +50,3 @@ private:
 
 // Makes the editor's accessible ours rather than the library's; once per program.
 void Install_Text_Box_Accessible();
-
-// Whether the editor should report its changes and caret moves: while a screen reader listens,
-// or a test in its place.
-bool Text_Box_Reports_Wanted();
-void Send_Text_Box_Report(QAccessibleEvent *event);
-// Tests take the reports themselves (an empty listener gives them back to Qt).
-void Listen_To_Text_Box_Reports(std::function<void(QAccessibleEvent *)> listener);

@@ -64,6 +64,11 @@ class Tst_Text_Box_Accessible : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        Install_Text_Box_Accessible();
+    }
+
     void init()
     {
         box_ = std::make_unique<Text_Box>();
