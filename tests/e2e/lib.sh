@@ -135,7 +135,9 @@ outer_window() {
 # choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
 choose_in_dialog() {
   local dialog
-  dialog=$(wait_window "$1")
+  # The first file dialog of a run takes long to come on a busy machine (a sanitizer build
+  # reading the folder and the icons).
+  dialog=$(wait_window "$1" 40)
   focus "$dialog"
   keys ctrl+a
   type_text "$2"
