@@ -37,7 +37,7 @@ public:
     QByteArrayView Text_View() const;
     // Loads a text, as Open does with a file's: the text is then the file's, so the window
     // counts as unchanged (its recovery store goes).
-    void Set_Text(QByteArrayView utf8);
+    void Set_Text(const QByteArray &utf8);
 
     qint32 SelStart() const;
     void Set_SelStart(qint32 offset);
