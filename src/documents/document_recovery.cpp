@@ -45,6 +45,15 @@ void Document_Recovery::Forget()
     journal_.reset();
 }
 
+void Document_Recovery::Text_Replaced(const QByteArray &text)
+{
+    Forget();
+    recorded_ = Names();
+    travel_ = 0;
+    last_end_ = 0;
+    journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, text);
+}
+
 void Document_Recovery::Give_Up()
 {
     journal_.reset();
@@ -112,8 +121,10 @@ bool Document_Recovery::Keep_Now()
 {
     if (!folder_->On())
         return false;
-    Forget();
-    Write_Whole();
+    if (!journal_)
+        Write_Whole();
+    if (journal_ && !journal_->Publish())
+        Give_Up();
     if (!journal_)
         return false;
     journal_->Sync_Now();

@@ -163,7 +163,7 @@ QByteArrayView Frm_Document::Text_View() const
     return QByteArrayView(bytes, length);
 }
 
-void Frm_Document::Set_Text(QByteArrayView utf8)
+void Frm_Document::Set_Text(const QByteArray &utf8)
 {
     // Replacing the whole text starts a fresh undo history, with the caret at the start. The
     // length travels with the bytes, so NUL bytes in a file survive.
@@ -173,7 +173,7 @@ void Frm_Document::Set_Text(QByteArrayView utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     if (recovery_)
-        recovery_->Forget();
+        recovery_->Text_Replaced(utf8);
 }
 
 qint32 Frm_Document::SelStart() const

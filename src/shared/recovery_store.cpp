@@ -91,6 +91,18 @@ iovec Piece(QByteArrayView bytes)
     return {const_cast<char *>(bytes.data()), size_t(bytes.size())};
 }
 
+// Writes one record: its checksum, kind, length and the payload in up to three pieces.
+bool Write_Record(int fd, char kind, QByteArrayView head, QByteArrayView first = {}, QByteArrayView second = {})
+{
+    QByteArray record(4, '\0');
+    record += kind;
+    record += QByteArray(3, '\0');
+    Put_64(record, quint64(head.size() + first.size() + second.size()));
+    const quint32 crc = Checksum(Checksum(Checksum(Checksum(0, QByteArrayView(record).sliced(4)), head), first), second);
+    qToLittleEndian(crc, record.data());
+    return Write_All(fd, {Piece(record), Piece(head), Piece(first), Piece(second)});
+}
+
 QByteArray Names_Payload(const Recovery_Names &names)
 {
     const QByteArray caption = names.caption.toUtf8();
@@ -454,8 +466,7 @@ Recovery_Journal::~Recovery_Journal()
 bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, QByteArrayView first, QByteArrayView second)
 {
     const int directory = folder_->directory_;
-    name_ = QByteArray::number(folder_->run_, 16) + '-' + QByteArray::number(::getpid()) + '-' +
-            QByteArray::number(window_) + '-' + QByteArray::number(generation);
+    name_ = File_Name(generation);
     // Made without a name, locked, filled and only then named: another editor never finds a
     // store of ours unlocked or half written.
     fd_ = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -466,38 +477,92 @@ bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, Q
         return Fail(QString::fromLocal8Bit(folder_->path_), errno);
     if (!Hold_File_Lock(fd_))
         return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    if (!Write_Head(fd_, Start_Payload(generation), names, first, second))
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    edit_bytes_ = 0;
+    unnamed_ = unnamed;
+    new_name_ = true;
+    Arm_Sync();
+    return Publish();
+}
+
+QByteArray Recovery_Journal::Start_Payload(quint32 generation) const
+{
     QByteArray start;
     Put_64(start, folder_->run_);
     Put_32(start, quint32(::getpid()));
     Put_32(start, window_);
     Put_32(start, generation);
-    if (!Write_All(fd_, {Piece(QByteArrayView(kMagic, sizeof kMagic))}))
-        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
-    if (!Append(kStart, start) || !Names(names) || !Append(kText, {}, first, second))
-        return false;
-    if (unnamed) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-        if (::linkat(AT_FDCWD, self.constData(), directory, name_.constData(), AT_SYMLINK_FOLLOW) != 0)
-            return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
-    }
-    new_name_ = true;
-    edit_bytes_ = 0;
+    return start;
+}
+
+bool Recovery_Journal::Write_Head(int fd, const QByteArray &start, const Recovery_Names &names, QByteArrayView first,
+                                  QByteArrayView second)
+{
+    return Write_All(fd, {Piece(QByteArrayView(kMagic, sizeof kMagic))}) && Write_Record(fd, kStart, start) &&
+           Write_Record(fd, kNames, Names_Payload(names)) && Write_Record(fd, kText, {}, first, second);
+}
+
+std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
+                                                            quint32 generation, const Recovery_Names &names,
+                                                            const QByteArray &text)
+{
+    if (!folder->On())
+        return nullptr;
+    std::unique_ptr<Recovery_Journal> journal(new Recovery_Journal(std::move(folder), window));
+    Recovery_Journal &self = *journal;
+    const int directory = self.folder_->directory_;
+    self.name_ = self.File_Name(generation);
+    // Only a file without a name can be written behind the window's back: nobody finds it
+    // before the first edit names it, by which time it is whole.
+    self.fd_ = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (self.fd_ < 0 || !Hold_File_Lock(self.fd_))
+        return nullptr;
+    self.unnamed_ = true;
+    self.body_ = std::async(std::launch::async, [fd = self.fd_, start = self.Start_Payload(generation), names, text] {
+        return Write_Head(fd, start, names, text) ? 0 : errno;
+    });
+    return journal;
+}
+
+bool Recovery_Journal::Settle()
+{
+    if (!body_.valid())
+        return true;
+    const int error = body_.get();
+    if (error != 0)
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), error);
     return true;
+}
+
+bool Recovery_Journal::Publish()
+{
+    if (!Settle())
+        return false;
+    if (!unnamed_)
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), folder_->directory_, name_.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    unnamed_ = false;
+    new_name_ = true;
+    Arm_Sync();
+    return true;
+}
+
+QByteArray Recovery_Journal::File_Name(quint32 generation) const
+{
+    return QByteArray::number(folder_->run_, 16) + '-' + QByteArray::number(::getpid()) + '-' +
+           QByteArray::number(window_) + '-' + QByteArray::number(generation);
 }
 
 bool Recovery_Journal::Append(char kind, QByteArrayView head, QByteArrayView first, QByteArrayView second)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !Settle())
         return false;
-    QByteArray record(4, '\0');
-    record += kind;
-    record += QByteArray(3, '\0');
-    Put_64(record, quint64(head.size() + first.size() + second.size()));
-    const quint32 crc = Checksum(Checksum(Checksum(Checksum(0, QByteArrayView(record).sliced(4)), head), first), second);
-    qToLittleEndian(crc, record.data());
-    if (!Write_All(fd_, {Piece(record), Piece(head), Piece(first), Piece(second)}))
+    if (!Write_Record(fd_, kind, head, first, second))
         return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
-    edit_bytes_ += record.size() + head.size() + first.size() + second.size();
+    edit_bytes_ += kRecordHead + head.size() + first.size() + second.size();
     Arm_Sync();
     return true;
 }
@@ -511,7 +576,7 @@ bool Recovery_Journal::Insert(qint64 position, QByteArrayView bytes)
 {
     QByteArray head;
     Put_64(head, quint64(position));
-    return Append(kInsert, head, bytes);
+    return Append(kInsert, head, bytes) && Publish();
 }
 
 bool Recovery_Journal::Delete(qint64 position, qint64 length)
@@ -519,7 +584,7 @@ bool Recovery_Journal::Delete(qint64 position, qint64 length)
     QByteArray head;
     Put_64(head, quint64(position));
     Put_64(head, quint64(length));
-    return Append(kDelete, head);
+    return Append(kDelete, head) && Publish();
 }
 
 bool Recovery_Journal::Restart(quint32 generation, const Recovery_Names &names, QByteArrayView first, QByteArrayView second)
@@ -556,7 +621,9 @@ bool Recovery_Journal::Fail(const QString &what, int error)
 void Recovery_Journal::Remove()
 {
     const int directory = folder_->directory_;
-    if (fd_ >= 0)
+    if (body_.valid())
+        body_.wait();
+    if (fd_ >= 0 && !unnamed_)
         ::unlinkat(directory, name_.constData(), 0);
     for (const auto &[name, fd] : obsolete_)
         ::unlinkat(directory, name.constData(), 0);
@@ -566,6 +633,9 @@ void Recovery_Journal::Remove()
 void Recovery_Journal::Close()
 {
     sync_timer_.stop();
+    // The body's writer still uses the descriptor.
+    if (body_.valid())
+        body_.wait();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

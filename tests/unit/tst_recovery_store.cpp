@@ -50,6 +50,8 @@ private slots:
     void edits_come_back_byte_for_byte_data();
     void edits_come_back_byte_for_byte();
     void names_follow_the_window();
+    void a_text_written_ahead_is_kept_from_its_first_edit_data();
+    void a_text_written_ahead_is_kept_from_its_first_edit();
     void a_store_cut_anywhere_gives_a_state_it_had();
     void a_damaged_record_ends_the_reading_data();
     void a_damaged_record_ends_the_reading();
@@ -131,6 +133,46 @@ void Tst_Recovery_Store::names_follow_the_window()
     QVERIFY(read);
     QCOMPARE(read->names, saved_as);
     QCOMPARE(read->text, QByteArray("xy"));
+}
+
+void Tst_Recovery_Store::a_text_written_ahead_is_kept_from_its_first_edit_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("the editor ended before any edit") << "end" << QByteArray();
+    QTest::newRow("renamed before any edit") << "rename" << QByteArray();
+    QTest::newRow("typed into") << "type" << QByteArray("xSub");
+    QTest::newRow("erased from") << "erase" << QByteArray("ub");
+}
+
+// A script just opened is written ahead while the window is still clean: nothing is offered
+// until an edit, and the first edit lands on the whole text, however large, however soon.
+void Tst_Recovery_Store::a_text_written_ahead_is_kept_from_its_first_edit()
+{
+    QFETCH(QString, what);
+    QFETCH(QByteArray, kept);
+    const QByteArray tail = Every_Byte_Value().repeated(16 * 1024);
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Prepare(folder, 1, 1, {QStringLiteral("a.bas"), QString()}, "Sub" + tail);
+    QVERIFY(journal);
+    const Recovery_Names renamed {QStringLiteral("a.bas"), QStringLiteral("/home/u/a.bas")};
+    if (what == "rename")
+        QVERIFY(journal->Names(renamed));
+    else if (what == "type")
+        QVERIFY(journal->Insert(0, "x"));
+    else if (what == "erase")
+        QVERIFY(journal->Delete(0, 1));
+    journal.reset();
+    folder->Wait_For_Disk();
+    const std::vector<Recovered_Window> left = Recovery_Folder::Open(Folder())->Left_Behind();
+    if (kept.isEmpty()) {
+        QVERIFY(Files().isEmpty());
+        QVERIFY(left.empty());
+        return;
+    }
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, kept + tail);
+    QCOMPARE(left.front().names.caption, QStringLiteral("a.bas"));
 }
 
 // What a power cut leaves: the file ends anywhere. Every length reads as one of the texts the
