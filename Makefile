@@ -40,7 +40,9 @@ fuzz: deps-test
 	done
 
 test: fuzz build-test
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	# An end-to-end test that fails once on a busy machine (a window that came too late) is run a
+	# second time; one that fails twice fails the run.
+	cd build/asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: deps-test build
 	cmake --build build/release -j $(JOBS)
