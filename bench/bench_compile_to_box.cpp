@@ -21,16 +21,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-QByteArray Read_File(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -71,4 +72,11 @@ inline Frm_Document *Start_With_New_Script()
     main->show();
     mnu_New_Click(main->Documents());
     return main->Documents().Active();
+}
+
+// A file's whole content; empty when it cannot be read.
+inline QByteArray Read_File(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -28,19 +28,15 @@ export XDG_RUNTIME_DIR="$work/runtime"
 # Sparse: a GiB of NUL bytes without a GiB on disk.
 [ -f "$data/nul_1gib.bas" ] || truncate -s 1G "$data/nul_1gib.bas"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
+. "$(dirname "$(readlink -f "$0")")/private_xvfb.sh"
+xvfb_pid=
 cleanup() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_xvfb "$work"
 
 # Runs one benchmark $runs times and prints the median and spread of each of its figures.
 repeated() {
