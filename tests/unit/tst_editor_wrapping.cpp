@@ -348,6 +348,40 @@ private slots:
             }
         }
     }
+
+    // Ctrl+End the moment a long script is shown: the caret's lines are wrapped at once, the
+    // lines above it later while idle, and the end must be in view then and after, with every
+    // line given the display lines it is drawn on.
+    void a_caret_sent_ahead_of_wrapping_stays_in_view()
+    {
+        Text_Box box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QByteArray text;
+        for (int line = 0; line < 20000; ++line)
+            text += "Call Say(Index, \"" + QByteArray(line % 97, 'w') + " Grüße\") ' " + QByteArray::number(line) +
+                    "\r\n";
+        text += "' the end";
+        box.Replace_All(text);
+        const long last = Send(box, Sci::SCI_GETLINECOUNT) - 1;
+        const auto end_in_view = [&] {
+            const long first = Send(box, Sci::SCI_GETFIRSTVISIBLELINE);
+            const long caret = Send(box, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(last));
+            return caret >= first && caret < first + Send(box, Sci::SCI_LINESONSCREEN);
+        };
+        Send(box, Sci::SCI_DOCUMENTEND);
+        QVERIFY(end_in_view());
+        // Lines 96, 193, ... are the longest, each drawn on several display lines. Those far
+        // above still wait for idle wrapping, which must keep the end in view; it wraps in order.
+        QCOMPARE(Given_Display_Lines(box, 96), 1L);
+        QTRY_VERIFY_WITH_TIMEOUT(Given_Display_Lines(box, 97 * 203 + 96) > 1, 60000);
+        QVERIFY(end_in_view());
+        long display = 0;
+        for (long line = 0; line < last; ++line)
+            display += Drawn_Display_Lines(box, line);
+        QCOMPARE(Send(box, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(last)), display);
+    }
 };
 
 QTEST_MAIN(Tst_Editor_Wrapping)
