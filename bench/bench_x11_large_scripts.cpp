@@ -3,8 +3,11 @@
 // window's pixels changed (X DAMAGE, watched through a connection of its own), not until the
 // program has painted in its own memory. Every figure is printed beside the floor: the same
 // QScintilla widget with the same settings (UTF-8, word wrap, the editor's font and size) and
-// its two known pathologies switched off (its accessible's counting on every change, and
-// wrapping the whole text while it is inserted).
+// its two known pathologies switched off (its accessible's counting on every change and caret
+// move, and wrapping the whole text while it is inserted); `outside` also against Qt's own plain
+// text widget. The in-process modes send keys from the editor's own process, whose event loop is
+// already awake; `outside` starts each editor as a process of its own, asleep between keys as a
+// user's editor is, and is the figure a user feels.
 //
 // Runs on an X display; bench/run_x11_benches.sh starts Xvfb, runs each several times, once
 // plainly and once with the accessibility bus running as for a screen reader, and prints medians
@@ -22,11 +25,17 @@
 //                                               store's size against the text's
 //   VELK_BENCH_SETTINGS_ONLY=<entries>: the program's editor without our measuring, with a
 //                                               position cache of that many entries instead
+//   bench_x11_large_scripts outside <script>   the program, the floor's widget and Qt's plain
+//                                               text widget each started in a process of its own
+//                                               with the script and driven from outside: start
+//                                               to first page, Ctrl+End right after it, start to
+//                                               idle, then keys at the end
 //   bench_x11_large_scripts peer <script> [paste-bytes] -- <editor command...>
-//                                               another editor, started with the script: start
-//                                               to idle, Ctrl+End right after its first page, and
-//                                               with paste-bytes Ctrl+V of that many at the end
-//                                               (printed in the ours column, floor 0)
+//                                               another editor, started with the script, driven
+//                                               as outside drives ours; with paste-bytes only
+//                                               Ctrl+V of that many at the end (printed in the
+//                                               ours column, floor 0)
+//   bench_x11_large_scripts serve|serve-floor|serve-qt <script>  what outside starts
 //   bench_x11_large_scripts wide <file>        open, the first key, then keys that scroll
 //   bench_x11_large_scripts paste-line <kind> <characters>  Paste of one line, then the first key
 //   bench_x11_large_scripts make-wide <file> <kind> <lines> [characters]  lines of one kind of
@@ -48,6 +57,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -55,6 +65,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -271,12 +282,27 @@ void Make_Program_Subject(Subject &subject)
     };
 }
 
-void Make_Bare_Subject(Subject &subject, QSize size)
+// The library's accessible counts characters from the start of the text on every caret move
+// (when it exists) and every change (always); the floor's widget hears of no change and is given
+// a plain accessible instead (Qt asks the factories for the most derived class first, the
+// library's answers for its base class).
+QAccessibleInterface *Plain_Accessible(const QString &class_name, QObject *object)
 {
+    if (class_name == QLatin1String("QsciScintilla"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+// The floor's widget: the library's own, with the editor's font, size and word wrap.
+QsciScintilla *Make_Floor_Widget(QSize size)
+{
+    static const bool plain_accessible = [] {
+        QAccessible::installFactory(Plain_Accessible);
+        return true;
+    }();
+    Q_UNUSED(plain_accessible);
     auto *bare = new QsciScintilla;
     bare->setUtf8(true);
-    // The library's accessible counts characters from the start of the text on every change it
-    // hears of; the floor has it hear of none.
     bare->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(14.25);
@@ -284,21 +310,30 @@ void Make_Bare_Subject(Subject &subject, QSize size)
     bare->setWrapMode(QsciScintilla::WrapWord);
     bare->resize(size);
     bare->show();
+    return bare;
+}
+
+void Open_In_Floor_Widget(QsciScintilla *bare, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = Ansi_To_Utf8(file.readAll());
+    // Inserted with wrapping on, every line would be wrapped at once.
+    bare->setWrapMode(QsciScintilla::WrapNone);
+    bare->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    bare->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                        bytes.constData());
+    bare->setWrapMode(QsciScintilla::WrapWord);
+}
+
+void Make_Bare_Subject(Subject &subject, QSize size)
+{
+    QsciScintilla *bare = Make_Floor_Widget(size);
     subject.window = bare;
     subject.editor = bare;
     Watch(subject);
-    subject.open = [bare](const QString &path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray bytes = Ansi_To_Utf8(file.readAll());
-        // Inserted with wrapping on, every line would be wrapped at once.
-        bare->setWrapMode(QsciScintilla::WrapNone);
-        bare->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-        bare->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                            bytes.constData());
-        bare->setWrapMode(QsciScintilla::WrapWord);
-    };
+    subject.open = [bare](const QString &path) { Open_In_Floor_Widget(bare, path); };
 }
 
 // Sends one key (with modifiers) through XTest and waits until the editor has it and its result
@@ -381,9 +416,9 @@ QString g_script_name;
 
 // One line for bench/run_x11_benches.sh to gather: script, measure, ours, floor (milliseconds;
 // negative: not answered in time).
-void Report(const char *what, double ours, double floor)
+void Report(const QByteArray &what, double ours, double floor)
 {
-    std::printf("%s\t%s\t%.3f\t%.3f\n", qPrintable(g_script_name), what, ours, floor);
+    std::printf("%s\t%s\t%.3f\t%.3f\n", qPrintable(g_script_name), what.constData(), ours, floor);
     std::fflush(stdout);
 }
 
@@ -655,14 +690,23 @@ double Cpu_Seconds_Of(pid_t pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// Another editor as a user meets it, driven and watched from outside its process.
-int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
+// What an editor started with a script shows from outside; milliseconds, negative when not
+// answered.
+struct Outside_Figures {
+    double first_page = -1, ctrl_end = -1, idle = -1, move_end = -1, type_end = -1, paste = -1;
+};
+
+// An editor as a user meets it, started with the script, driven and watched from outside its
+// process: its first page, Ctrl+End right after it, the time until it idles, then keys at the
+// end; or, with paste_bytes, only Ctrl+V of that many bytes at the end.
+Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
 {
+    Outside_Figures figures;
     Display *display = XOpenDisplay(nullptr);
     int damage_base = 0;
     int error_base = 0;
     if (!display || !XDamageQueryExtension(display, &damage_base, &error_base))
-        return 2;
+        return figures;
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, True);
@@ -675,8 +719,10 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
     QElapsedTimer timer;
     timer.start();
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return 2;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        XCloseDisplay(display);
+        return figures;
+    }
 
     // The first large window that is mapped and painted is the editor's.
     Window window = 0;
@@ -715,15 +761,28 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
     XSync(display, True);
     if (first_page >= 0)
         g_damage.Watch(window);
-    const auto press = [&](KeySym key, KeySym modifier) {
+    // Each key is timed until the first change on the screen; a key with a modifier (a jump)
+    // until a quarter of the window has changed.
+    const auto press = [&](KeySym key, KeySym modifier = NoSymbol) {
         g_damage.Changed_Area();
         timer.restart();
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+        if (modifier != NoSymbol)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+        if (modifier != NoSymbol)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
         XFlush(display);
-        return Until_On_Screen([] { return true; }, window_area / 4, timer, 120000);
+        return Until_On_Screen([] { return true; }, modifier != NoSymbol ? window_area / 4 : 1, timer, 120000);
+    };
+    const auto median_of_pairs = [&](KeySym first, KeySym second) {
+        std::vector<double> samples;
+        for (int i = 0; i < 15; ++i) {
+            samples.push_back(press(first));
+            samples.push_back(press(second));
+        }
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
     };
     const auto until_idle = [&] {
         QElapsedTimer idle;
@@ -746,21 +805,94 @@ int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::
             QGuiApplication::clipboard()->setText(QString::fromUtf8(Make_Script(paste_bytes, true))
                                                       .replace(QLatin1String("\r\n"), QLatin1String("\n")));
             Settle(200);
-            const QByteArray what = "paste of " + QByteArray::number(double(paste_bytes) / 1e6, 'f', 1) +
-                                    " MB at the end";
-            Report(what.constData(), press(XK_v, XK_Control_L), 0);
+            figures.paste = press(XK_v, XK_Control_L);
         } else {
-            const double ctrl_end = press(XK_End, XK_Control_L);
-            const double idle = until_idle();
-            Report("start to first page on the screen", first_page, 0);
-            Report("Ctrl+End right after that", ctrl_end, 0);
-            Report("start to idle (with the Ctrl+End)", first_page + ctrl_end + idle, 0);
+            figures.first_page = first_page;
+            figures.ctrl_end = press(XK_End, XK_Control_L);
+            figures.idle = first_page + figures.ctrl_end + until_idle();
+            press(XK_Up);
+            until_idle();
+            figures.move_end = median_of_pairs(XK_Right, XK_Left);
+            figures.type_end = median_of_pairs(XK_x, XK_BackSpace);
         }
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     XCloseDisplay(display);
-    return first_page >= 0 ? 0 : 1;
+    return figures;
+}
+
+// Another editor, started with the script as its command's last argument.
+int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
+{
+    const Outside_Figures peer = Drive_From_Outside(path, paste_bytes, command);
+    if (paste_bytes > 0) {
+        const QByteArray what = "paste of " + QByteArray::number(double(paste_bytes) / 1e6, 'f', 1) +
+                                " MB at the end";
+        Report(what.constData(), peer.paste, 0);
+        return peer.paste >= 0 ? 0 : 1;
+    }
+    Report("start to first page on the screen", peer.first_page, 0);
+    Report("Ctrl+End right after that", peer.ctrl_end, 0);
+    Report("start to idle (with the Ctrl+End)", peer.idle, 0);
+    Report("caret move at the end", peer.move_end, 0);
+    Report("type or erase a character at the end", peer.type_end, 0);
+    return peer.first_page >= 0 ? 0 : 1;
+}
+
+// The editor under test alone in a process of its own, started as a user starts it, for
+// Run_Outside to drive: the program with the script opened (its recovery store in
+// VELK_BENCH_RECOVERY), the floor's widget, or Qt's own plain text widget.
+int Serve(const QString &kind, const QString &path)
+{
+    // A blinking caret would be taken for the answer to a key.
+    QApplication::setCursorFlashTime(0);
+    if (kind == QLatin1String("serve")) {
+        auto *main = new Mdi_Frm_Main;
+        Mod_Var::Main_Form = main;
+        main->Load();
+        if (const QByteArray folder = qgetenv("VELK_BENCH_RECOVERY"); !folder.isEmpty())
+            main->Documents().Keep_For_Recovery(Recovery_Folder::Open(folder));
+        g_fakes.dialogs->answers.push_back(path);
+        mnu_Open_Click(main->Documents());
+        main->show();
+    } else if (kind == QLatin1String("serve-floor")) {
+        Open_In_Floor_Widget(Make_Floor_Widget(QSize(1000, 700)), path);
+    } else {
+        auto *plain = new QPlainTextEdit;
+        QFont font(QStringLiteral("Courier New"));
+        font.setPointSizeF(14.25);
+        plain->setFont(font);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            plain->setPlainText(QString::fromUtf8(Ansi_To_Utf8(file.readAll())));
+        plain->resize(1000, 700);
+        plain->show();
+    }
+    return QCoreApplication::exec();
+}
+
+// Our program, the floor's widget and Qt's plain text widget, each started in a process of its
+// own and driven from outside, as a user meets them.
+int Run_Outside(const QString &path)
+{
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    QTemporaryDir recovery;
+    qputenv("VELK_BENCH_RECOVERY", QFile::encodeName(recovery.path()));
+    const Outside_Figures ours = Drive_From_Outside(path, 0, {self, "serve"});
+    const Outside_Figures floor = Drive_From_Outside(path, 0, {self, "serve-floor"});
+    const Outside_Figures plain = Drive_From_Outside(path, 0, {self, "serve-qt"});
+    for (const auto &[against, name] : {std::pair {&floor, "the same widget"}, std::pair {&plain, "Qt's text widget"}}) {
+        const auto what = [name = name](const char *measure) {
+            return QByteArray(measure) + " (floor: " + name + ")";
+        };
+        Report(what("start to first page on the screen"), ours.first_page, against->first_page);
+        Report(what("Ctrl+End right after that"), ours.ctrl_end, against->ctrl_end);
+        Report(what("start to idle (with the Ctrl+End)"), ours.idle, against->idle);
+        Report(what("caret move at the end"), ours.move_end, against->move_end);
+        Report(what("type or erase a character at the end"), ours.type_end, against->type_end);
+    }
+    return ours.first_page >= 0 ? 0 : 1;
 }
 
 // One character of a kind, in the code page, and what the editor is charged for it.
@@ -939,6 +1071,10 @@ int main(int argc, char *argv[])
     }
     if (what == QLatin1String("keys"))
         return Run_Keys(path);
+    if (what == QLatin1String("outside"))
+        return Run_Outside(path);
+    if (what.startsWith(QLatin1String("serve")))
+        return Serve(what, path);
     if (what == QLatin1String("open"))
         return Run_Open(path);
     if (what == QLatin1String("ctrl-end"))

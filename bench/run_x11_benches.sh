@@ -68,6 +68,7 @@ run_all() {
   done
   for script in script_20mb.bas german_script_22mb.bas; do
     repeated open "$data/$script"
+    repeated outside "$data/$script"
   done
   repeated paste "$data/script_2mb.bas" 1000000
   "$bench" recovery "$data/script_20mb.bas"
