@@ -579,11 +579,12 @@ int Run_Ctrl_End(const QString &path, bool bare_widget)
 }
 
 struct Recovery_Figures {
-    double open, first_key, key_end, store_ratio;
+    double open, first_key, key_end, store_ratio, key_after_save;
 };
 
-// One run of the program's editor, its store in the folder (none: the store off).
-Recovery_Figures Measure_Recovery(const QString &path, const QString &folder)
+// One run of the program's editor, its store in the folder (none: the store off); the script
+// is saved under save_path at the end.
+Recovery_Figures Measure_Recovery(const QString &path, const QString &folder, const QString &save_path)
 {
     Subject subject;
     Make_Program_Subject(subject);
@@ -605,6 +606,10 @@ Recovery_Figures Measure_Recovery(const QString &path, const QString &folder)
             store += file.size();
         figures.store_ratio = double(store) / double(subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     }
+    main->Documents().Active()->Set_File_Name(save_path);
+    mnu_Save_Click(main->Documents());
+    Until_Idle();
+    figures.key_after_save = Press(subject, XK_x);
     delete main;
     Mod_Var::Reset();
     if (!folder.isEmpty())
@@ -628,14 +633,16 @@ int Run_Recovery(const QString &path)
     std::printf("%s (%.1f MB), the recovery store on against off: medians of 5 runs (min-max)\n", qPrintable(path),
                 double(QFile(path).size()) / 1e6);
     QTemporaryDir state;
-    std::vector<double> open[2], first_key[2], key_end[2], ratio;
+    std::vector<double> open[2], first_key[2], key_end[2], after_save[2], ratio;
     for (int run = 0; run < 5; ++run) {
         // Alternating, so that a busy moment of the machine falls on both alike.
         for (const bool on : {run % 2 == 0, run % 2 != 0}) {
-            const Recovery_Figures figures = Measure_Recovery(path, on ? state.filePath(QStringLiteral("recovery")) : QString());
+            const Recovery_Figures figures = Measure_Recovery(
+                path, on ? state.filePath(QStringLiteral("recovery")) : QString(), state.filePath(QStringLiteral("saved.bas")));
             open[on].push_back(figures.open);
             first_key[on].push_back(figures.first_key);
             key_end[on].push_back(figures.key_end);
+            after_save[on].push_back(figures.key_after_save);
             if (on)
                 ratio.push_back(figures.store_ratio);
         }
@@ -643,6 +650,7 @@ int Run_Recovery(const QString &path)
     Report_Spread("open to first paint", open[1], open[0]);
     Report_Spread("first key after opening (at the end)", first_key[1], first_key[0]);
     Report_Spread("type or erase a character at the end", key_end[1], key_end[0]);
+    Report_Spread("first key after a save", after_save[1], after_save[0]);
     std::sort(ratio.begin(), ratio.end());
     std::printf("  %-34s %.3f times the text\n", "store after those keys", ratio[ratio.size() / 2]);
     return 0;

@@ -45,7 +45,7 @@ void Document_Recovery::Forget()
     journal_.reset();
 }
 
-void Document_Recovery::Text_Replaced(const QByteArray &text)
+void Document_Recovery::Text_In_File(const QByteArray &text)
 {
     Forget();
     recorded_ = Names();

@@ -21,9 +21,10 @@ public:
     // The text is safely elsewhere (just read from a file or written to one), or the user
     // closed the window: its store goes; the next edit starts a new one.
     void Forget();
-    // The window's text was replaced by one just read: it is as safe as Forget says, and its
-    // store is written ahead from these bytes, so that the first edit need not write it.
-    void Text_Replaced(const QByteArray &text);
+    // The window's text is in a file now (just read from it or written to it): it is as safe
+    // as Forget says, and its next store is written ahead from these bytes (the window's text),
+    // so that the first edit need not write a large script while the user waits.
+    void Text_In_File(const QByteArray &text);
     // The text is unsaved from the start (a window brought back from a store): the whole store
     // is written and on the disk before this returns. False when it could not be.
     bool Keep_Now();

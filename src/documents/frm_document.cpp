@@ -112,7 +112,7 @@ void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
 void Frm_Document::Text_Saved()
 {
     if (recovery_)
-        recovery_->Forget();
+        recovery_->Text_In_File(Text());
 }
 
 bool Frm_Document::Keep_Text_Now()
@@ -173,7 +173,7 @@ void Frm_Document::Set_Text(const QByteArray &utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     if (recovery_)
-        recovery_->Text_Replaced(utf8);
+        recovery_->Text_In_File(utf8);
 }
 
 qint32 Frm_Document::SelStart() const

@@ -65,7 +65,7 @@ public:
     // From now on the window keeps its unsaved text in a store of the recovery folder.
     void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder);
     // The text has just been written to a file: the window counts as unchanged until its next
-    // edit.
+    // edit (its recovery store goes, and is written ahead for that edit as after Set_Text).
     void Text_Saved();
     // The window's text is unsaved from the start (brought back from a recovery store): its
     // store is written and on the disk before this returns. False when it could not be.
