@@ -65,6 +65,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -856,13 +857,27 @@ int Serve(const QString &kind, const QString &path)
     // A blinking caret would be taken for the answer to a key.
     QApplication::setCursorFlashTime(0);
     if (kind == QLatin1String("serve")) {
+        // The real platform (the clipboard above all), but the Open dialog answered with the
+        // script and the settings of no user.
+        std::unique_ptr<platform::Platform> real = platform::Make_Real_Platform();
+        auto dialogs = std::make_unique<platform::Fake_File_Dialogs>();
+        dialogs->answers.push_back(path);
+        real->dialogs = std::move(dialogs);
+        real->settings = std::make_unique<platform::Fake_Settings_Store>();
+        platform::Install(std::move(real));
         auto *main = new Mdi_Frm_Main;
         Mod_Var::Main_Form = main;
         main->Load();
         if (const QByteArray folder = qgetenv("VELK_BENCH_RECOVERY"); !folder.isEmpty())
             main->Documents().Keep_For_Recovery(Recovery_Folder::Open(folder));
-        g_fakes.dialogs->answers.push_back(path);
         mnu_Open_Click(main->Documents());
+        // As a user works on a large script: its window filling the main window, the editor
+        // about as large as the floors'. A jump then changes a quarter of the window.
+        if (Frm_Document *document = main->Documents().Active()) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(document->parentWidget()))
+                sub->showMaximized();
+        }
+        main->resize(1040, 820);
         main->show();
     } else if (kind == QLatin1String("serve-floor")) {
         Open_In_Floor_Widget(Make_Floor_Widget(QSize(1000, 700)), path);

@@ -2,9 +2,9 @@
 
 #include "documents/frm_document.h"
 #include "documents/open_documents.h"
+#include "documents/text_box.h"
 #include "platform/failure_report.h"
 #include "platform/platform.h"
-#include "shared/layout_cost.h"
 
 namespace {
 
@@ -92,10 +92,9 @@ void mnu_Paste_Click(Open_Documents &documents)
         const qint32 start = document->SelStart();
         // A line the editor cannot lay out without keeping the window from answering for
         // seconds is refused here as Open refuses a file that holds one.
-        const auto [before, after] = document->Line_Around(start);
-        Line_Cost_Check lines;
-        if (!lines.Take(before) || !lines.Take(clipboard) || !lines.Take(after))
-            throw Failure(QStringLiteral("The pasted text would make a line too long for the editor"));
+        const long at = document->rtf_Text()->Position_Of(start);
+        if (!document->rtf_Text()->Lines_Fit(at, at, clipboard))
+            throw Failure(Text_Box::Line_Too_Long());
         const QByteArray pasted = To_Crlf_Breaks(clipboard);
         // The text goes in front of the selection, which stays in the text unselected; inserting
         // rather than setting the whole text keeps a large script's view and undo history.

@@ -226,16 +226,6 @@ void Frm_Document::Set_SelText(QByteArrayView utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start + long(utf8.size()));
 }
 
-std::pair<QByteArray, QByteArray> Frm_Document::Line_Around(qint32 offset) const
-{
-    const long at = rtf_text_->Position_Of(offset);
-    const long line = rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, at);
-    const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    const QByteArrayView text = Text_View();
-    return {text.sliced(start, at - start).toByteArray(), text.sliced(at, end - at).toByteArray()};
-}
-
 void Frm_Document::Insert_Text(qint32 offset, QByteArrayView utf8)
 {
     if (offset < 0)

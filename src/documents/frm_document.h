@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 class Document_Recovery;
 class Recovery_Folder;
@@ -50,8 +49,6 @@ public:
     // Inserts a text in front of a character offset, leaving the rest of the text and the view
     // where they are; the caret then stands right after it, nothing selected.
     void Insert_Text(qint32 offset, QByteArrayView utf8);
-    // The line that holds an offset, without its line break: its text before the offset and after it.
-    std::pair<QByteArray, QByteArray> Line_Around(qint32 offset) const;
 
     QColor BackColor() const;
     // A light paper, with black text and light-paper selection colours on it in any colour scheme.

@@ -42,6 +42,12 @@ public:
     long Position_Of(qint32 offset) const;
     qint32 Offset_Of(long position) const;
 
+    // Whether utf8 put in place of the bytes between two positions leaves every line one the
+    // editor can lay out without keeping the window from answering (see shared/layout_cost.h).
+    bool Lines_Fit(long from, long to, QByteArrayView utf8) const;
+    // What a paste is told when it would make a line too long.
+    static QString Line_Too_Long();
+
     qint32 Display_Line_Count();
     // The display line (a wrapped line counts as several) that holds a byte position.
     qint32 Display_Line_Of(long position);
@@ -56,6 +62,13 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The box's own paste (Ctrl+V, Shift+Insert, the middle button) and drops take only what
+    // Lines_Fit allows; a paste that is refused says so, a drag is only not accepted.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // A change of the text that a screen reader has yet to be told of.
@@ -78,6 +91,16 @@ private:
     std::function<void(const Edit &)> edit_listener_;
     std::optional<Edit> untold_edit_;
     bool replacing_all_ = false;
+    bool dragging_ = false;
+    // What a paste or a drop is about to take, read once: another program's clipboard is asked
+    // anew at every read, a megabyte taking tens of milliseconds.
+    struct Offer {
+        const QMimeData *source = nullptr;
+        QByteArray text;
+        bool rectangular = false;
+    };
+    const Offer &Offered_By(const QMimeData *source) const;
+    mutable Offer offer_;
     qint32 told_caret_ = -1;
     qint32 told_anchor_ = -1;
     // Runs while the caret blinks; when it runs out, the caret rests.

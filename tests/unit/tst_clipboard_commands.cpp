@@ -95,36 +95,47 @@ private slots:
 
     void a_line_too_long_for_the_editor_is_not_pasted_data()
     {
+        QTest::addColumn<bool>("by_key");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("pasted");
         const auto longest = [](qint64 weight, QChar character) { return QString(kLongestLineCost / weight, character); };
         const QString ascii = longest(Layout_Weight::kPlainAscii, QLatin1Char('x'));
-        QTest::newRow("the longest line of ASCII goes in") << QByteArray() << ascii << true;
-        QTest::newRow("one character more does not") << QByteArray() << ascii + "x" << false;
-        QTest::newRow("nor does it joined with the line it lands in") << QByteArray("ab") << ascii << false;
-        QTest::newRow("split by a line break it goes in") << QByteArray("ab") << ascii.left(10) + "\n" + ascii.mid(10) << true;
-        QTest::newRow("as two lines it goes in")
-            << QByteArray("a\r\nb") << ascii.left(ascii.size() / 2) + "\n" + ascii.mid(ascii.size() / 2) << true;
-        QTest::newRow("the longest line of NUL goes in")
-            << QByteArray() << longest(Layout_Weight::kControl, QChar(0)) << true;
-        QTest::newRow("a line of NUL as long as one of ASCII does not")
-            << QByteArray() << QString(ascii.size(), QChar(0)) << false;
-        QTest::newRow("nor one of control characters") << QByteArray() << QString(ascii.size(), QChar(1)) << false;
-        QTest::newRow("the longest line of umlauts goes in")
-            << QByteArray() << longest(Layout_Weight::kCodePageLetter, QChar(0xE4)) << true;
-        QTest::newRow("one umlaut more does not")
-            << QByteArray() << longest(Layout_Weight::kCodePageLetter, QChar(0xE4)) + QChar(0xE4) << false;
-        QTest::newRow("nor a line of letters the code page lacks")
-            << QByteArray() << longest(Layout_Weight::kOtherLetter, QChar(0x6F22)) + QChar(0x6F22) << false;
-        QTest::newRow("nor a long line among short ones")
-            << QByteArray("a\r\nb") << "one\n" + ascii + "x\ntwo" << false;
+        struct Case {
+            const char *name;
+            QByteArray text;
+            QString clipboard;
+            bool pasted;
+        };
+        const Case cases[] = {
+            {"the longest line of ASCII goes in", {}, ascii, true},
+            {"one character more does not", {}, ascii + "x", false},
+            {"nor does it joined with the line it lands in", "ab", ascii, false},
+            {"split by a line break it goes in", "ab", ascii.left(10) + "\n" + ascii.mid(10), true},
+            {"as two lines it goes in", "a\r\nb", ascii.left(ascii.size() / 2) + "\n" + ascii.mid(ascii.size() / 2), true},
+            {"the longest line of NUL goes in", {}, longest(Layout_Weight::kControl, QChar(0)), true},
+            {"a line of NUL as long as one of ASCII does not", {}, QString(ascii.size(), QChar(0)), false},
+            {"nor one of control characters", {}, QString(ascii.size(), QChar(1)), false},
+            {"the longest line of umlauts goes in", {}, longest(Layout_Weight::kCodePageLetter, QChar(0xE4)), true},
+            {"one umlaut more does not", {}, longest(Layout_Weight::kCodePageLetter, QChar(0xE4)) + QChar(0xE4), false},
+            {"nor a line of letters the code page lacks", {},
+             longest(Layout_Weight::kOtherLetter, QChar(0x6F22)) + QChar(0x6F22), false},
+            {"nor a long line among short ones", "a\r\nb", "one\n" + ascii + "x\ntwo", false},
+        };
+        // Edit's Paste, and the editor's own (Ctrl+V replaces the selection, as a text box's does).
+        for (const bool by_key : {false, true}) {
+            for (const Case &c : cases) {
+                QTest::addRow("%s (%s)", c.name, by_key ? "Ctrl+V" : "Edit Paste")
+                    << by_key << c.text << c.clipboard << c.pasted;
+            }
+        }
     }
 
     // Refused the way Open refuses such a file, with the standard failure report: the text, the
     // selection and the undo history stay as they were.
     void a_line_too_long_for_the_editor_is_not_pasted()
     {
+        QFETCH(bool, by_key);
         QFETCH(QByteArray, text);
         QFETCH(QString, clipboard);
         QFETCH(bool, pasted);
@@ -132,12 +143,20 @@ private slots:
         Frm_Document &document = Document_With(text, 0, 0);
         document.Set_SelText("z\r\n");
         const QByteArray before = document.Text();
-        run_.fakes.clipboard->text = clipboard;
 
-        mnu_Paste_Click(Documents());
+        if (by_key) {
+            QGuiApplication::clipboard()->setText(clipboard);
+            QTest::keyClick(document.rtf_Text(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            run_.fakes.clipboard->text = clipboard;
+            mnu_Paste_Click(Documents());
+        }
 
         if (pasted) {
-            QCOMPARE(document.Text().size(), before.size() + clipboard.toUtf8().size() + clipboard.count(QLatin1Char('\n')));
+            // The editor's own paste (the library's) drops NUL characters.
+            const qsizetype lost = by_key ? clipboard.count(QChar(0)) : 0;
+            QCOMPARE(document.Text().size(),
+                     before.size() + clipboard.toUtf8().size() + clipboard.count(QLatin1Char('\n')) - lost);
             QVERIFY(run_.fakes.boxes->shown.isEmpty());
             return;
         }
@@ -151,6 +170,22 @@ private slots:
         QCOMPARE(document.SelLength(), 0);
         document.rtf_Text()->SendScintilla(QsciScintillaBase::SCI_UNDO);
         QCOMPARE(document.Text(), text);
+    }
+
+    // The editor reads what it pastes once per paste: a second Ctrl+V takes the clipboard as it
+    // is then, also after a paste it refused.
+    void the_editor_s_own_paste_takes_the_clipboard_as_it_is_now()
+    {
+        Frm_Document &document = Document_With("ab", 1, 0);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("1"));
+        QTest::keyClick(document.rtf_Text(), Qt::Key_V, Qt::ControlModifier);
+        clipboard->setText(QString(kLongestLineCost + 1, QLatin1Char('x')));
+        QTest::keyClick(document.rtf_Text(), Qt::Key_V, Qt::ControlModifier);
+        clipboard->setText(QStringLiteral("2"));
+        QTest::keyClick(document.rtf_Text(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(document.Text(), QByteArray("a12b"));
+        QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     }
 
     void cut_removes_what_copy_put_on_the_clipboard()
