@@ -786,7 +786,7 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
     };
     const auto median_of_pairs = [&](KeySym first, KeySym second) {
         std::vector<double> samples;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < 25; ++i) {
             samples.push_back(press(first));
             samples.push_back(press(second));
         }
