@@ -9,8 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFont>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cmath>
