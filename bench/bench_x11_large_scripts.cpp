@@ -991,11 +991,12 @@ int Run_Wide(const QString &path)
 {
     Subject subject;
     Make_Program_Subject(subject);
+    Settle(300);
     QElapsedTimer timer;
     timer.start();
     subject.open(path);
     Give_Focus(subject);
-    const double key = Press(subject, XK_Right, {}, 600000);
+    const double key = Press(subject, XK_Right, {}, 1, 600000);
     const double total = double(timer.nsecsElapsed()) / 1e6;
     const long length = subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::printf("%s (%.1f MB): %s\n  Open to the first key answered %8.1f ms (the key itself %8.1f ms)"
@@ -1020,7 +1021,7 @@ int Run_Paste_Line(const Wide_Kind &kind, qint64 characters)
     QElapsedTimer timer;
     timer.start();
     mnu_Paste_Click(main->Documents());
-    const double key = Press(subject, XK_Right, {}, 600000);
+    const double key = Press(subject, XK_Right, {}, 1, 600000);
     const double total = double(timer.nsecsElapsed()) / 1e6;
     const long length = subject.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::printf("Paste of one line of %lld %s characters: %s\n  Paste to the first key answered %8.1f ms"
