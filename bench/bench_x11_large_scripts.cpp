@@ -305,6 +305,8 @@ QsciScintilla *Make_Floor_Widget(QSize size)
     auto *bare = new QsciScintilla;
     bare->setUtf8(true);
     bare->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    // Nor does it lay out every line of a paste at once for annotations it never shows.
+    bare->setAnnotationDisplay(QsciScintilla::AnnotationHidden);
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(14.25);
     bare->setFont(font);

@@ -74,6 +74,9 @@ Text_Box::Text_Box(QWidget *parent)
     setFolding(NoFoldStyle);
     setAutoIndent(false);
     setBraceMatching(NoBraceMatch);
+    // No annotations are shown; while they may be, the library lays out every line of a
+    // multi-line insertion (a paste) at once to count the display lines it needs.
+    setAnnotationDisplay(AnnotationHidden);
     setCaretLineVisible(false);
     setTabWidth(8);
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
