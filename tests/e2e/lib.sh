@@ -6,8 +6,8 @@ MAIN_TITLE="VELK IDE by Ulmoth"
 
 fail() {
   echo "FAIL: $*" >&2
-  # Where keys would have gone, and what the program shows: a window a key should have brought
-  # that did not come is told apart from one that came elsewhere or behind another.
+  # Where keys went and what the program showed: a window that never came is told apart from
+  # a box or popup left open that took the keys.
   echo "X focus: $(xdotool getwindowfocus 2>&1 | head -n 1); the program's windows:$(program_windows)" >&2
   if command -v import >/dev/null && [ -n "${WORK:-}" ]; then
     import -window root "$WORK/failure.png" 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2 || true
@@ -20,7 +20,7 @@ fail() {
 # and text it sends reach the program in order, after every event sent before them. A check that
 # something did not happen belongs after a sign that would have come later (see round_trip).
 
-# program_windows: " id=title" for each visible window of the program.
+# program_windows: ' id="title"' for each visible window of the program.
 program_windows() {
   local id
   [ -n "${EDITOR_PID:-}" ] || return 0
