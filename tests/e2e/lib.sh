@@ -6,6 +6,9 @@ MAIN_TITLE="VELK IDE by Ulmoth"
 
 fail() {
   echo "FAIL: $*" >&2
+  # Where keys went and what the program showed: a window that never came is told apart from
+  # a box or popup left open that took the keys.
+  echo "X focus: $(xdotool getwindowfocus 2>&1 | head -n 1); the program's windows:$(program_windows)" >&2
   if command -v import >/dev/null && [ -n "${WORK:-}" ]; then
     import -window root "$WORK/failure.png" 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2 || true
   fi
@@ -16,6 +19,15 @@ fail() {
 # Every helper waits for a sign that what it did has happened, never for a fixed time; the keys
 # and text it sends reach the program in order, after every event sent before them. A check that
 # something did not happen belongs after a sign that would have come later (see round_trip).
+
+# program_windows: ' id="title"' for each visible window of the program.
+program_windows() {
+  local id
+  [ -n "${EDITOR_PID:-}" ] || return 0
+  for id in $(xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null); do
+    printf ' %s="%s"' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
 
 # wait_until <seconds> <command...>: polls until the command succeeds.
 wait_until() {

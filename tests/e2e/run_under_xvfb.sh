@@ -15,8 +15,11 @@ chmod 700 "$WORK/runtime"
 export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/home/.config"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 
-# Xvfb picks a free display itself and tells us its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+# Xvfb picks a free display itself and tells us its number. Without -noreset it starts itself
+# afresh each time its last client leaves (an xdotool or xprop call before the editor has
+# connected, or between two starts of the editor), and hangs up on a client that connects
+# meanwhile: on a busy machine the editor then ends at once, unable to open the display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
   pkill -P $$ -f "$VELK_IDE" 2>/dev/null || true
