@@ -108,7 +108,8 @@ private:
     }
 
     // A raw key event, as the toolkit hands it on: a generic event of the input extension whose
-    // kind stands at byte 8 and whose key code at byte 12, within the 32 bytes every event has.
+    // kind stands at byte 8 and, after the device and the time, whose key code at byte 16: within
+    // the 32 bytes every event has.
     bool Raw_Key_Event(const unsigned char *event)
     {
         constexpr unsigned char kGenericEvent = 35;
@@ -117,7 +118,7 @@ private:
         std::uint16_t kind = 0;
         std::uint32_t keycode = 0;
         std::memcpy(&kind, event + 8, sizeof kind);
-        std::memcpy(&keycode, event + 12, sizeof keycode);
+        std::memcpy(&keycode, event + 16, sizeof keycode);
         if ((kind != XI_RawKeyPress && kind != XI_RawKeyRelease) || !Is_Scroll_Lock(keycode))
             return false;
         if (kind == XI_RawKeyPress)
