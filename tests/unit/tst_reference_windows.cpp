@@ -304,8 +304,16 @@ private slots:
         QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(address.toString()));
         const QString html = QString::fromUtf8(page.readAll());
         QVERIFY(html.startsWith(QLatin1String("<!DOCTYPE html>")));
-        for (const char *event : {"Joingame", "Joinmap", "Getobj", "Attackplayer", "Joinguild", "Godwarp", "Minutetimer"})
-            QVERIFY2(html.contains(QLatin1String(event)), event);
+        // Every event the reference window lists, with its kind and all its names.
+        for (const QByteArray &line : Scripting_Events_Text().split('\n')) {
+            if (!line.startsWith("Sub ") && !line.startsWith("Function "))
+                continue;
+            const QByteArray entry = line.split('#').first().simplified();
+            const qsizetype blank = entry.indexOf(' ');
+            const QString row = QStringLiteral("<td>%1</td><td><code>%2</code>")
+                                    .arg(QString::fromLatin1(entry.left(blank)), QString::fromLatin1(entry.mid(blank + 1)));
+            QVERIFY2(html.contains(row), qPrintable(row));
+        }
         static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
         for (const QRegularExpressionMatch &match : picture.globalMatch(html)) {
             const QString file = QFileInfo(page).dir().filePath(match.captured(1));
