@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main window opens with its caption and size, its key panels follow Insert, Num Lock and
-# Scroll Lock; F5 without a document does nothing;
+# Scroll Lock (also pressed in another program); F5 without a document does nothing;
 # File, New gives a document window; File, Exit ends the program at once.
 source "$E2E_DIR/lib.sh"
 
@@ -32,6 +32,23 @@ for row in "Insert EINFG" "Num_Lock NUM" "Scroll_Lock ROLL"; do
   wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label $panel)\" = $before ]" \
     || fail "a second $key did not switch the $panel panel back to $before"
 done
+
+# Scroll Lock is the keyboard's, not the window's: pressed while another program has the
+# keyboard, it switches ROLL too.
+xmessage -title "another program" "another program" >/dev/null 2>&1 &
+other_pid=$!
+trap 'kill $other_pid 2>/dev/null || true' EXIT
+other=$(wait_window "another program") || fail "the other program showed no window"
+focus "$other"
+before=$(a11y enabled label ROLL)
+keys Scroll_Lock
+wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label ROLL)\" = $((1 - before)) ]" \
+  || fail "Scroll Lock pressed in another program did not switch the ROLL panel"
+keys Scroll_Lock
+wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label ROLL)\" = $before ]" \
+  || fail "a second Scroll Lock in another program did not switch the ROLL panel back"
+kill "$other_pid"
+focus "$MAIN_WIN"
 
 # Two points inside the document area, below the toolbar: one where a new document window
 # opens, one to its right and below that no new window covers.
