@@ -3,6 +3,7 @@
 #include "platform/failure_report.h"
 #include "shared/ansi_text.h"
 #include "shared/layout_cost.h"
+#include "shared/line_breaks.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -389,6 +390,12 @@ QByteArray Text_Box::fromMimeData(const QMimeData *source, bool &rectangular) co
     offer_ = {};
     Mark_Unwritable(text);
     return text;
+}
+
+// A drop back into the box, like every paste, turns the breaks into CR LF again.
+QMimeData *Text_Box::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    return QsciScintilla::toMimeData(To_Lf_Breaks(text), rectangular);
 }
 
 void Text_Box::dragEnterEvent(QDragEnterEvent *event)

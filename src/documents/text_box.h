@@ -22,6 +22,10 @@ class Text_Box : public QsciScintilla {
 public:
     explicit Text_Box(QWidget *parent = nullptr);
 
+    // What leaves the box by its copy and cut keys, the selection clipboard or a drag: the text
+    // with LF line breaks, as Edit, Copy gives it and as the programs of this desktop expect.
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+
     // A character the scripts' code page cannot hold keeps the script from being saved or
     // compiled, and many of them look like nothing or like a plain blank (a zero-width space, a
     // line separator, a space of another width). Each is drawn as a box naming it ("U+200B"), as
