@@ -92,6 +92,7 @@ bool Ansi_Holds(char32_t code_point)
     return Ansi_Byte_Of(code_point) >= 0;
 }
 
+// Decodes as Append_Utf8_As_Ansi does, so that it stops exactly where the conversion fails.
 Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
@@ -103,19 +104,15 @@ Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
         const unsigned char lead = in[i];
         int extra = 0;
         char32_t cp = 0;
-        char32_t lowest = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
             cp = lead & 0x1F;
             extra = 1;
-            lowest = 0x80;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             cp = lead & 0x0F;
             extra = 2;
-            lowest = 0x800;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             cp = lead & 0x07;
             extra = 3;
-            lowest = 0x10000;
         } else {
             return {i, 1, kNot_Utf8};
         }
@@ -127,9 +124,10 @@ Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
                 return {i, 1, kNot_Utf8};
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        // Four bytes are never in the code page; only their name needs a real character.
+        if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
             return {i, 1, kNot_Utf8};
-        if (!Ansi_Holds(cp))
+        if (extra == 3 || !Ansi_Holds(cp))
             return {i, 1 + extra, cp};
         i += 1 + extra;
     }

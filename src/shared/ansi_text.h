@@ -22,8 +22,8 @@ struct Unheld_Character {
     qsizetype length = 0;
     char32_t code_point = 0;
 };
-// The first such character at or after the byte position from. Runs of ASCII are passed over
-// eight bytes at a time.
+// The first such character at or after the byte position from: where Append_Utf8_As_Ansi would
+// fail. Runs of ASCII are passed over eight bytes at a time.
 Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from = 0);
 
 // How the program names a character to the user: "U+200B", "U+1F600".
