@@ -13,14 +13,15 @@
 
 namespace {
 
-// The caption as it fits the room: whole when it fits; else as much of its start as fits, an
-// ellipsis, and the file's own name from its last separator on; else, where even the name does
-// not fit with a letter of the start, an ellipsis and the two ends of the name.
+// Where the file's own name begins: its separator, the last slash or backslash; -1 for none.
 qsizetype Last_Separator(const QString &caption)
 {
     return std::max(caption.lastIndexOf(QLatin1Char('/')), caption.lastIndexOf(QLatin1Char('\\')));
 }
 
+// The caption as it fits the room: whole when it fits; else as much of its start as fits, an
+// ellipsis, and the file's own name from its last separator on; else, where even the name does
+// not fit with a letter of the start, an ellipsis and the two ends of the name.
 QString Fitted_Caption(const QString &caption, const QFontMetrics &metrics, int room)
 {
     if (metrics.horizontalAdvance(caption) <= room)
