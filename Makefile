@@ -5,8 +5,11 @@
 #             ASan and UBSan).
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
+# The sanitizer build the tests run in.
+TEST_BUILD ?= build/asan
 
-.PHONY: run test deps deps-test build build-test fuzz bench package package-check screenshots clean
+.PHONY: run test deps deps-test build build-test fuzz bench package package-check screenshots clean \
+  fetch-qscintilla
 
 deps:
 	./scripts/install-deps
@@ -24,9 +27,14 @@ run: build
 	./scripts/prepare-workspace build/release/tools/velk_compiler build/workspace
 	cd build/workspace && ../release/src/velk_ide
 
+# The tests need our patched editor widget (the tests of the patches would have nothing to test
+# in a build that fell back to the installed one): without it, one line says why and how to
+# get it.
 build-test: deps-test
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON >/dev/null
-	cmake --build build/asan -j $(JOBS)
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON \
+	  -DVELK_PATCHED_QSCINTILLA=ON -DVELK_REQUIRE_PATCHED_QSCINTILLA=ON >/dev/null
+	@if [ -f $(TEST_BUILD)/qscintilla-missing ]; then cat $(TEST_BUILD)/qscintilla-missing >&2; exit 1; fi
+	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVELK_FUZZ=ON >/dev/null
@@ -67,6 +75,11 @@ package-check: package
 # The README's pictures, taken from the real program on a private Xvfb display.
 screenshots: deps-test build
 	./scripts/screenshots build/release/src/velk_ide build/release/tools/velk_compiler docs/screenshots
+
+# The editor widget's source again, after a configure could not fetch it: a build folder
+# remembers that and does not ask the archives again by itself (cmake/qscintilla.cmake).
+fetch-qscintilla:
+	cmake -P cmake/qscintilla-source.cmake
 
 clean:
 	rm -rf build
