@@ -22,7 +22,7 @@ cmake -S "$repo" -B "$build" -DVELK_QSCINTILLA_SOURCE="$deps/qscintilla.orig.tar
   -DVELK_PATCHED_QSCINTILLA=OFF >/dev/null 2>"$work/seed.err" || { cat "$work/seed.err" >&2; fail "configure failed"; }
 
 # Run as `make test` runs it, not inside the make that may run this test.
-unset MAKEFLAGS MFLAGS MAKELEVEL
+unset MAKEFLAGS MFLAGS MAKELEVEL READY
 for run in first again; do
   rm -rf "$deps/apt"
   if make -s -C "$repo" build-test TEST_BUILD="$build" JOBS=1 >"$work/out" 2>"$work/err"; then
