@@ -1,8 +1,8 @@
 # make run  — install what is needed, build the editor and the stand-in compiler, and start the
 #             editor in the demo workspace (build/workspace, made from demo/ the first time; your
 #             scripts there are kept).
-# make test — install what is needed, build the program and every test, and run them (unit tests under
-#             ASan and UBSan).
+# make test — install what is needed, build the program and every test, and run them (unit
+#             tests under ASan and UBSan).
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 # The sanitizer build the tests run in.
