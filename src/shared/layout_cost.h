@@ -10,8 +10,9 @@
 // long a line of each kind keeps the window from answering a key. The editor's fixed-pitch font
 // draws printable ASCII, tabs and the printable letters and signs of the Windows-1252 code page
 // with one advance, so a line of nothing else is measured by arithmetic, without laying out a
-// glyph; any other character makes the whole line go through text shaping, its plain characters
-// included.
+// glyph. A control character is drawn as a box of its own, and the plain characters between
+// boxes are still measured by arithmetic; any other character (a letter the code page lacks) is
+// shaped with the text around it, so its line counts as shaped, its plain characters included.
 
 #include <QByteArrayView>
 #include <QtGlobal>
