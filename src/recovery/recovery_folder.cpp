@@ -96,9 +96,8 @@ Recovery_Folder::~Recovery_Folder()
 
 void Recovery_Folder::Switch_Off(const QString &why)
 {
-    if (off_)
+    if (off_.exchange(true))
         return;
-    off_ = true;
     std::fprintf(stderr, "velk-ide: unsaved scripts are not kept for recovery: %s\n", why.toLocal8Bit().constData());
 }
 
@@ -113,6 +112,17 @@ void Recovery_Folder::Queue(Sync_Job job)
     wake_.notify_all();
 }
 
+void Recovery_Folder::Remove_Held(const QByteArray &prefix)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(held_, [&](const std::pair<QByteArray, Descriptor> &held) {
+        if (!held.first.startsWith(prefix))
+            return false;
+        ::unlinkat(directory_.Get(), held.first.constData(), 0);
+        return true;
+    });
+}
+
 void Recovery_Folder::Sync_Loop()
 {
     std::unique_lock lock(mutex_);
@@ -124,19 +134,26 @@ void Recovery_Folder::Sync_Loop()
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        bool synced = true;
-        for (Descriptor &file : job.files) {
-            synced = ::fdatasync(file.Get()) == 0 && synced;
-            file = Descriptor();
+        int error = 0;
+        for (const Descriptor &file : job.files) {
+            if (::fdatasync(file.Get()) != 0 && error == 0)
+                error = errno;
         }
-        if (job.folder)
-            synced = ::fsync(directory_.Get()) == 0 && synced;
-        // An old generation goes only once its successor is safely on the disk.
-        for (const QByteArray &name : job.obsolete) {
-            if (synced)
+        job.files.clear();
+        if (job.folder && ::fsync(directory_.Get()) != 0 && error == 0)
+            error = errno;
+        // An old generation goes only once its successor is safely on the disk, and it stays
+        // locked until its name is gone: an editor starting meanwhile must not take it.
+        if (error == 0) {
+            for (const auto &[name, fd] : job.obsolete)
                 ::unlinkat(directory_.Get(), name.constData(), 0);
+            job.obsolete.clear();
+        } else {
+            Switch_Off(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path_), QString::fromLocal8Bit(std::strerror(error))));
         }
         lock.lock();
+        for (auto &held : job.obsolete)
+            held_.push_back(std::move(held));
         busy_ = false;
         idle_.notify_all();
     }

@@ -14,11 +14,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class Recovery_Journal;
@@ -61,18 +63,22 @@ private:
     friend class Recovery_Journal;
 
     struct Sync_Job {
-        std::vector<Descriptor> files;    // descriptors of our own, closed after the sync
-        bool folder = false;              // a name was added: the folder's entry too
-        std::vector<QByteArray> obsolete; // names to remove once the files are on the disk
+        std::vector<Descriptor> files; // descriptors of our own, closed after the sync
+        bool folder = false;           // a name was added: the folder's entry too
+        // Old generations (name, still locked) to remove once the files are on the disk.
+        std::vector<std::pair<QByteArray, Descriptor>> obsolete;
     };
 
     explicit Recovery_Folder(const QByteArray &path);
     void Queue(Sync_Job job);
+    // Removes the held old generations whose names start so (a window's store is removed).
+    void Remove_Held(const QByteArray &prefix);
     void Sync_Loop();
 
     QByteArray path_;
     Descriptor directory_;
-    bool off_ = false;
+    // Set by the flush thread too, when the disk refuses a flush.
+    std::atomic<bool> off_ {false};
     quint64 run_ = 0;
     quint32 windows_ = 0;
 
@@ -82,5 +88,8 @@ private:
     std::deque<Sync_Job> jobs_;
     bool busy_ = false;
     bool stopping_ = false;
+    // Old generations whose successors never reached the disk: held, and so locked, for as
+    // long as the run lasts, as the text's last safe copy.
+    std::vector<std::pair<QByteArray, Descriptor>> held_;
     std::thread syncer_;
 };

@@ -74,10 +74,7 @@ void Recovery_Journal::Queue_Sync()
         job.files.push_back(std::move(fd));
     job.folder = new_name_;
     new_name_ = false;
-    for (auto &[name, old_fd] : obsolete_) {
-        job.obsolete.push_back(name);
-        job.files.push_back(std::move(old_fd));
-    }
+    job.obsolete = std::move(obsolete_);
     obsolete_.clear();
     folder_->Queue(std::move(job));
 }
@@ -253,6 +250,7 @@ void Recovery_Journal::Remove()
         ::unlinkat(directory, name_.constData(), 0);
     for (const auto &[name, fd] : obsolete_)
         ::unlinkat(directory, name.constData(), 0);
+    folder_->Remove_Held(File_Name(0).chopped(1));
     Close();
 }
 

@@ -12,8 +12,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// The flush thread's calls, watched from here: a test may look at the folder the moment a file
+// is removed, or have the disk refuse a flush.
+std::function<void()> g_on_unlink;
+std::atomic<bool> g_flush_fails {false};
+
+} // namespace
+
+extern "C" int unlinkat(int directory, const char *path, int flags)
+{
+    if (g_on_unlink)
+        g_on_unlink();
+    return int(::syscall(SYS_unlinkat, directory, path, flags));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    if (g_flush_fails) {
+        errno = EIO;
+        return -1;
+    }
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -57,6 +86,8 @@ private slots:
     void a_damaged_record_ends_the_reading();
     void a_live_writer_keeps_its_store();
     void a_new_generation_replaces_the_old_once_on_disk();
+    void an_old_generation_stays_locked_until_it_is_gone();
+    void a_failed_flush_turns_recovery_off_and_keeps_the_old_generation();
     void windows_come_in_the_order_they_were_opened();
     void the_folder_and_files_are_private();
     void an_unwritable_folder_turns_recovery_off();
@@ -292,6 +323,43 @@ void Tst_Recovery_Store::a_new_generation_replaces_the_old_once_on_disk()
     journal->Sync_Now();
     QCOMPARE(Files().size(), 1);
     QCOMPARE(Read_Recovery_Store(Only_File())->text, QByteArray("new"));
+}
+
+// Another editor starting while the old generation is being removed must not find it unlocked:
+// it would offer a text whose writer still runs.
+void Tst_Recovery_Store::an_old_generation_stays_locked_until_it_is_gone()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
+    QVERIFY(journal);
+    journal->Sync_Now();
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "new"));
+    QList<size_t> offered;
+    g_on_unlink = [&] { offered << Recovery_Folder::Open(Folder())->Left_Behind().size(); };
+    journal->Sync_Now();
+    g_on_unlink = nullptr;
+    QCOMPARE(offered, QList<size_t> {0});
+    QCOMPARE(Files().size(), 1);
+}
+
+// A flush the disk refuses: the new generation may not be there, so the old one stays, still
+// held by this editor, and recovery is off as when a store cannot be written.
+void Tst_Recovery_Store::a_failed_flush_turns_recovery_off_and_keeps_the_old_generation()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
+    QVERIFY(journal);
+    journal->Sync_Now();
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "new"));
+    g_flush_fails = true;
+    journal->Sync_Now();
+    g_flush_fails = false;
+    QVERIFY(!folder->On());
+    QCOMPARE(Files().size(), 2);
+    QVERIFY(Recovery_Folder::Open(Folder())->Left_Behind().empty());
+    // Saved after all: both go.
+    journal->Remove();
+    QVERIFY(Files().isEmpty());
 }
 
 void Tst_Recovery_Store::windows_come_in_the_order_they_were_opened()
