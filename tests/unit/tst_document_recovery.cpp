@@ -3,6 +3,7 @@
 // properly closed windows ask nothing. The end of a run is the main window destroyed without its
 // windows closing, as Exit or a crash leave them.
 
+#include "folder_faults.h"
 #include "main_window_fixture.h"
 #include "test_files.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <unistd.h>
 
 using platform::Box_Answer;
@@ -44,6 +46,7 @@ private slots:
     void every_kind_of_edit_is_kept();
     void every_byte_value_comes_back_into_its_file();
     void a_file_name_chosen_without_saving_is_kept();
+    void an_unwritable_folder_stops_nothing_data();
     void an_unwritable_folder_stops_nothing();
 
 private:
@@ -351,20 +354,32 @@ void Tst_Document_Recovery::a_file_name_chosen_without_saving_is_kept()
     QCOMPARE(Left().front().names.file_name, Path("short.c"));
 }
 
+void Tst_Document_Recovery::an_unwritable_folder_stops_nothing_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("the folder's mode forbids writing") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
 void Tst_Document_Recovery::an_unwritable_folder_stops_nothing()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into any folder");
+    QFETCH(bool, full);
     QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::ExeOwner));
+    std::optional<Unwritable_Folder> unwritable;
+    std::optional<Full_Disk> full_disk;
+    if (full)
+        full_disk.emplace();
+    else
+        unwritable.emplace(QFile::decodeName(Folder()));
     Start();
     Frm_Document *document = New_Script(QStringLiteral("still typed"));
     QCOMPARE(document->Text(), QByteArray("still typed"));
+    // A full disk takes no saved script either, until there is room again.
+    full_disk.reset();
     run_.fakes.dialogs->answers.push_back(Path("saved.bas"));
     mnu_Save_Click(run_.main->Documents());
     QCOMPARE(Read_File(Path("saved.bas")), QByteArray("still typed\r\n"));
     QVERIFY(QDir(QFile::decodeName(Folder())).isEmpty());
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 QTEST_MAIN(Tst_Document_Recovery)

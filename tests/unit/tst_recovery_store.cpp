@@ -3,6 +3,7 @@
 // that a live writer holds is not offered; a new generation replaces the old one only once it is
 // on the disk; a folder that cannot be written turns recovery off.
 
+#include "folder_faults.h"
 #include "test_files.h"
 
 #include "recovery/recovery_journal.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -90,6 +92,7 @@ private slots:
     void a_failed_flush_turns_recovery_off_and_keeps_the_old_generation();
     void windows_come_in_the_order_they_were_opened();
     void the_folder_and_files_are_private();
+    void an_unwritable_folder_turns_recovery_off_data();
     void an_unwritable_folder_turns_recovery_off();
     void removing_leaves_nothing();
 
@@ -389,16 +392,31 @@ void Tst_Recovery_Store::the_folder_and_files_are_private()
     QCOMPARE(info.st_mode & 0777, 0600u);
 }
 
+void Tst_Recovery_Store::an_unwritable_folder_turns_recovery_off_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("the folder's mode forbids writing") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
 void Tst_Recovery_Store::an_unwritable_folder_turns_recovery_off()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into any folder");
+    QFETCH(bool, full);
     QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::ExeOwner));
+    std::optional<Unwritable_Folder> unwritable;
+    std::optional<Full_Disk> full_disk;
+    if (full)
+        full_disk.emplace();
+    else
+        unwritable.emplace(QFile::decodeName(Folder()));
     auto folder = Recovery_Folder::Open(Folder());
-    QVERIFY(!folder->On());
+    if (!full)
+        QVERIFY(!folder->On());
     QVERIFY(!Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "x"));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(!folder->On());
+    unwritable.reset();
+    full_disk.reset();
+    QVERIFY(Files().isEmpty());
 }
 
 void Tst_Recovery_Store::removing_leaves_nothing()
