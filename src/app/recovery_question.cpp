@@ -9,6 +9,12 @@ void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
 {
     const std::shared_ptr<Recovery_Folder> folder = Recovery_Folder::Open(folder_path);
     const std::vector<Recovered_Window> left = folder->Left_Behind();
+    // Said once in the run: a user started from the menu never sees the standard error.
+    folder->When_Edits_Lost([](const QString &why) {
+        platform::Sys().boxes->Show({QStringLiteral("VELK IDE cannot keep unsaved scripts for recovery: %1. Save your "
+                                                    "scripts to keep them safe.").arg(why),
+                                     platform::Box_Icon::Exclamation, platform::Box_Buttons::Ok, std::nullopt});
+    });
     documents.Keep_For_Recovery(folder);
     if (left.empty())
         return;

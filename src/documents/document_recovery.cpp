@@ -43,6 +43,7 @@ void Document_Recovery::Forget()
     if (journal_)
         journal_->Remove();
     journal_.reset();
+    behind_ = false;
 }
 
 void Document_Recovery::Text_In_File(const QByteArray &text)
@@ -54,9 +55,11 @@ void Document_Recovery::Text_In_File(const QByteArray &text)
     journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, text);
 }
 
-void Document_Recovery::Give_Up()
+void Document_Recovery::Fell_Behind()
 {
-    journal_.reset();
+    // The store keeps what it had, still locked; the next edit that may write starts it afresh.
+    behind_ = true;
+    folder_->Edit_Lost();
 }
 
 // The whole text lies in the editor in two pieces, either side of the gap where the last edit
@@ -72,30 +75,35 @@ void Document_Recovery::Write_Whole()
     travel_ = 0;
     last_end_ = gap;
     ++generation_;
-    if (!journal_)
+    behind_ = false;
+    if (!journal_) {
         journal_ = Recovery_Journal::Start(folder_, window_, generation_, recorded_, first, second);
-    else if (!journal_->Restart(generation_, recorded_, first, second))
-        Give_Up();
+        if (!journal_)
+            Fell_Behind();
+    } else if (!journal_->Restart(generation_, recorded_, first, second)) {
+        Fell_Behind();
+    }
 }
 
 void Document_Recovery::Edited(const Text_Box::Edit &edit)
 {
-    if (!folder_->On()) {
-        Forget();
+    // What was kept before recovery went off stays kept: it is all there is of the text.
+    if (!folder_->May_Write()) {
+        Fell_Behind();
         return;
     }
-    if (!journal_) {
+    if (!journal_ || behind_) {
         Write_Whole();
         return;
     }
     Names_Changed();
-    if (!journal_)
+    if (!journal_ || behind_)
         return;
     Text_Box &box = box_;
     const bool written = edit.inserted ? journal_->Insert(edit.position, Range(box, edit.position, edit.length))
                                        : journal_->Delete(edit.position, edit.length);
     if (!written) {
-        Give_Up();
+        Fell_Behind();
         return;
     }
     travel_ += std::labs(edit.position - last_end_);
@@ -107,25 +115,25 @@ void Document_Recovery::Edited(const Text_Box::Edit &edit)
 
 void Document_Recovery::Names_Changed()
 {
-    if (!journal_ || !folder_->On())
+    if (!journal_ || behind_ || !folder_->On())
         return;
     const Recovery_Names names = Names();
     if (names == recorded_)
         return;
     recorded_ = names;
     if (!journal_->Names(names))
-        Give_Up();
+        Fell_Behind();
 }
 
 bool Document_Recovery::Keep_Now()
 {
-    if (!folder_->On())
+    if (!folder_->May_Write())
         return false;
-    if (!journal_)
+    if (!journal_ || behind_)
         Write_Whole();
-    if (journal_ && !journal_->Publish())
-        Give_Up();
-    if (!journal_)
+    if (journal_ && !behind_ && !journal_->Publish())
+        behind_ = true;
+    if (!journal_ || behind_)
         return false;
     journal_->Sync_Now();
     return true;

@@ -35,7 +35,8 @@ private:
     void Edited(const Text_Box::Edit &edit);
     void Write_Whole();
     Recovery_Names Names() const;
-    void Give_Up();
+    // An edit could not be kept: the store is behind the text until the next whole write.
+    void Fell_Behind();
 
     Text_Box &box_;
     std::function<Recovery_Names()> names_;
@@ -43,6 +44,7 @@ private:
     quint32 window_;
     quint32 generation_ = 0;
     std::unique_ptr<Recovery_Journal> journal_;
+    bool behind_ = false;
     Recovery_Names recorded_;
     // How far the edits since the whole text jumped about: what rebuilding the text would cost.
     qint64 travel_ = 0;

@@ -2,6 +2,10 @@
 
 #include "shared/file_lock.h"
 
+#include <QTimer>
+
+#include <atomic>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,15 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<int> g_retry_pause_ms {3000};
+
+qint64 Steady_Ms()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 QByteArray Read_Whole(int fd, qint64 size)
 {
@@ -77,8 +90,11 @@ std::shared_ptr<Recovery_Folder> Recovery_Folder::Open(const QByteArray &path)
     }
     if ((info.st_mode & 0077) != 0)
         ::fchmod(fd, 0700);
-    if (::faccessat(fd, ".", W_OK, AT_EACCESS) != 0)
+    if (::faccessat(fd, ".", W_OK, AT_EACCESS) != 0) {
         folder->Switch_Off(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno))));
+        return folder;
+    }
+    folder->usable_ = true;
     return folder;
 }
 
@@ -94,11 +110,40 @@ Recovery_Folder::~Recovery_Folder()
     }
 }
 
+void Recovery_Folder::Set_Retry_Pause(int milliseconds)
+{
+    g_retry_pause_ms = milliseconds;
+}
+
+bool Recovery_Folder::May_Write() const
+{
+    return directory_.Get() >= 0 && (!off_ || (usable_ && Steady_Ms() >= retry_at_));
+}
+
 void Recovery_Folder::Switch_Off(const QString &why)
 {
+    retry_at_ = Steady_Ms() + g_retry_pause_ms;
+    {
+        std::lock_guard lock(mutex_);
+        why_ = why;
+    }
     if (off_.exchange(true))
         return;
     std::fprintf(stderr, "velk-ide: unsaved scripts are not kept for recovery: %s\n", why.toLocal8Bit().constData());
+}
+
+void Recovery_Folder::Edit_Lost()
+{
+    if (told_ || !tell_)
+        return;
+    told_ = true;
+    QString why;
+    {
+        std::lock_guard lock(mutex_);
+        why = why_;
+    }
+    // Not from inside the edit that is being handled.
+    QTimer::singleShot(0, &teller_, [tell = tell_, why] { tell(why); });
 }
 
 void Recovery_Folder::Queue(Sync_Job job)

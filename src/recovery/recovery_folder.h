@@ -12,11 +12,13 @@
 #include "shared/descriptor.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,9 +27,10 @@
 
 class Recovery_Journal;
 
-// The folder of the stores, one per run. Once a store cannot be written (the disk is full, the
-// folder unwritable) recovery is off for the rest of the run, said once on stderr; editing and
-// saving go on as ever.
+// The folder of the stores, one per run. A folder that cannot be used at start (unwritable,
+// another user's) keeps recovery off for the run. Once a store cannot be written (the disk is
+// full) recovery is off for a while: what was kept stays, and the next edit after a pause tries
+// again. Either is said on stderr, and once to the user; editing and saving go on as ever.
 class Recovery_Folder {
 public:
     // $XDG_STATE_HOME/velk-ide/recovery, or ~/.local/state/velk-ide/recovery.
@@ -42,8 +45,21 @@ public:
     Recovery_Folder &operator=(const Recovery_Folder &) = delete;
 
     bool On() const { return directory_.Get() >= 0 && !off_; }
-    // Turns recovery off for the rest of the run; says why on stderr the first time.
+    // Whether a store may be written now: recovery is on, or off long enough to try again.
+    bool May_Write() const;
+    // Turns recovery off until a store is written again (after a pause); says why on stderr.
+    // Safe from any thread.
     void Switch_Off(const QString &why);
+    // A store was written: recovery is on again.
+    void Back_On() { off_ = false; }
+    // How long recovery stays off before an edit tries writing again.
+    static void Set_Retry_Pause(int milliseconds);
+
+    // How the user hears, once in the run, that an edit could not be kept: called later on the
+    // thread that handles the program's events.
+    void When_Edits_Lost(std::function<void(const QString &why)> tell) { tell_ = std::move(tell); }
+    // An edit could not be kept: the user is told, the first time. On the event thread only.
+    void Edit_Lost();
     const QByteArray &Path() const { return path_; }
 
     // A number for a new window of this run.
@@ -77,8 +93,18 @@ private:
 
     QByteArray path_;
     Descriptor directory_;
+    // The folder passed the checks at start: a store that cannot be written is tried again later.
+    bool usable_ = false;
     // Set by the flush thread too, when the disk refuses a flush.
     std::atomic<bool> off_ {false};
+    // When an edit may try writing again (steady clock, milliseconds).
+    std::atomic<qint64> retry_at_ {0};
+    std::function<void(const QString &)> tell_;
+    // Telling the user waits for this, so it ends with the folder.
+    QObject teller_;
+    bool told_ = false;
+    // Why recovery went off last (guarded by mutex_).
+    QString why_;
     quint64 run_ = 0;
     quint32 windows_ = 0;
 

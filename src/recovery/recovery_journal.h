@@ -28,8 +28,9 @@
 #include <utility>
 #include <vector>
 
-// Every call that writes returns false once the store can no longer be written; the folder is
-// then off and the store's files are gone.
+// Every call that writes returns false when the store could not be written; the folder is then
+// off for a while, and what the store held so far stays (locked) until a Restart replaces it or
+// Remove removes it. Nothing more is appended until a Restart.
 class Recovery_Journal {
 public:
     // Starts a store with the names and the whole text (given as the pieces it lies in).
@@ -73,6 +74,8 @@ private:
     bool Settle();
     bool Append(char kind, QByteArrayView head, QByteArrayView first = {}, QByteArrayView second = {});
     bool Fail(const QString &what, int error);
+    // Waits for a text being written ahead and forgets it.
+    void Settle_Quietly();
     void Arm_Sync();
     void Queue_Sync();
     void Close();
@@ -85,6 +88,8 @@ private:
     // since the last flush.
     std::vector<std::pair<QByteArray, Descriptor>> obsolete_;
     bool new_name_ = false;
+    // A write failed: nothing more is appended to this generation.
+    bool broken_ = false;
     // Not named yet (written ahead, or being written).
     bool unnamed_ = false;
     // The writing ahead: 0 or the error it met.

@@ -48,6 +48,8 @@ private slots:
     void a_file_name_chosen_without_saving_is_kept();
     void an_unwritable_folder_stops_nothing_data();
     void an_unwritable_folder_stops_nothing();
+    void a_full_disk_loses_nothing_kept_data();
+    void a_full_disk_loses_nothing_kept();
 
 private:
     // Starts a run on the recovery folder; the box is answered from the queue.
@@ -69,6 +71,8 @@ const QString kQuestion = QStringLiteral("Some scripts were not saved when VELK 
 
 void Tst_Document_Recovery::init()
 {
+    // A store that could not be written is tried again at the very next edit.
+    Recovery_Folder::Set_Retry_Pause(0);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
@@ -380,6 +384,38 @@ void Tst_Document_Recovery::an_unwritable_folder_stops_nothing()
     mnu_Save_Click(run_.main->Documents());
     QCOMPARE(Read_File(Path("saved.bas")), QByteArray("still typed\r\n"));
     QVERIFY(QDir(QFile::decodeName(Folder())).isEmpty());
+}
+
+void Tst_Document_Recovery::a_full_disk_loses_nothing_kept_data()
+{
+    QTest::addColumn<bool>("typed_into_the_kept");
+    QTest::newRow("another window's store cannot start") << false;
+    QTest::newRow("the kept window's own edits cannot be written") << true;
+}
+
+// A moment of full disk: what was kept stays kept, the user hears of it once, and the next edit
+// once there is room keeps the whole text again.
+void Tst_Document_Recovery::a_full_disk_loses_nothing_kept()
+{
+    QFETCH(bool, typed_into_the_kept);
+    Start();
+    Frm_Document *kept = New_Script(QStringLiteral("typed while there was room"));
+    {
+        Full_Disk full;
+        if (typed_into_the_kept)
+            QTest::keyClicks(kept->rtf_Text(), QStringLiteral(" and while full"));
+        New_Script(QStringLiteral("X"));
+        QTest::keyClicks(run_.main->Documents().Active()->rtf_Text(), QStringLiteral("Y"));
+    }
+    QTRY_COMPARE(run_.fakes.boxes->shown.size(), 1);
+    QVERIFY(run_.fakes.boxes->shown.front().text.contains(QStringLiteral("cannot keep unsaved scripts for recovery")));
+    QTest::keyClicks(kept->rtf_Text(), QStringLiteral("!"));
+    const QByteArray text = kept->Text();
+    End_Abruptly();
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const std::vector<Recovered_Window> left = Left();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, text);
 }
 
 QTEST_MAIN(Tst_Document_Recovery)
