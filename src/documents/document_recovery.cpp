@@ -49,6 +49,9 @@ void Document_Recovery::Forget()
 void Document_Recovery::Text_In_File(const QByteArray &text)
 {
     Forget();
+    // Saved: what a damaged store held beyond its good records is no longer needed.
+    folder_->Remove_Set_Aside(set_aside_);
+    set_aside_.clear();
     recorded_ = Names();
     travel_ = 0;
     last_end_ = 0;
@@ -125,7 +128,7 @@ void Document_Recovery::Names_Changed()
         Fell_Behind();
 }
 
-bool Document_Recovery::Keep_Now()
+bool Document_Recovery::Keep_Now(Recovery_Flush &flush)
 {
     if (!folder_->May_Write())
         return false;
@@ -135,6 +138,12 @@ bool Document_Recovery::Keep_Now()
         behind_ = true;
     if (!journal_ || behind_)
         return false;
-    journal_->Sync_Now();
+    journal_->Add_To(flush);
     return true;
+}
+
+void Document_Recovery::Keep_Aside_Until_Saved(const QByteArray &file)
+{
+    if (!file.isEmpty())
+        set_aside_.push_back(file);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Keeps a document window's unsaved text in the recovery store: from its first edit after it
 // was opened, created or saved until it is saved again or closed through its prompt (or Close
@@ -26,8 +27,10 @@ public:
     // so that the first edit need not write a large script while the user waits.
     void Text_In_File(const QByteArray &text);
     // The text is unsaved from the start (a window brought back from a store): the whole store
-    // is written and on the disk before this returns. False when it could not be.
-    bool Keep_Now();
+    // is written, and handed to the flush that puts it on the disk. False when it could not be.
+    bool Keep_Now(Recovery_Flush &flush);
+    // A damaged store file the text came from, kept aside until the text is saved.
+    void Keep_Aside_Until_Saved(const QByteArray &file);
     // The caption or the file name may have changed.
     void Names_Changed();
 
@@ -45,6 +48,7 @@ private:
     quint32 generation_ = 0;
     std::unique_ptr<Recovery_Journal> journal_;
     bool behind_ = false;
+    std::vector<QByteArray> set_aside_;
     Recovery_Names recorded_;
     // How far the edits since the whole text jumped about: what rebuilding the text would cost.
     qint64 travel_ = 0;

@@ -115,9 +115,12 @@ void Frm_Document::Text_Saved()
         recovery_->Text_In_File(Text());
 }
 
-bool Frm_Document::Keep_Text_Now()
+bool Frm_Document::Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside)
 {
-    return recovery_ && recovery_->Keep_Now();
+    if (!recovery_ || !recovery_->Keep_Now(flush))
+        return false;
+    recovery_->Keep_Aside_Until_Saved(set_aside);
+    return true;
 }
 
 void Frm_Document::Set_File_Name(const QString &file_name)

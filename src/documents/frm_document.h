@@ -12,6 +12,7 @@
 
 class Document_Recovery;
 class Recovery_Folder;
+struct Recovery_Flush;
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -65,8 +66,9 @@ public:
     // edit (its recovery store goes, and is written ahead for that edit as after Set_Text).
     void Text_Saved();
     // The window's text is unsaved from the start (brought back from a recovery store): its
-    // store is written and on the disk before this returns. False when it could not be.
-    bool Keep_Text_Now();
+    // store is written and handed to the flush. False when it could not be. set_aside: a damaged
+    // store file the text came from, removed once the text is saved.
+    bool Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside = {});
 
     void Repaint();
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.

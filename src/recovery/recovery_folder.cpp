@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,22 +28,6 @@ qint64 Steady_Ms()
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-QByteArray Read_Whole(int fd, qint64 size)
-{
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(qsizetype(done));
-    return bytes;
 }
 
 } // namespace
@@ -210,57 +195,197 @@ void Recovery_Folder::Wait_For_Disk()
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
-std::vector<Recovered_Window> Recovery_Folder::Left_Behind() const
+namespace {
+
+constexpr char kSetAside[] = ".damaged";
+
+// Reads exactly size bytes at an offset; false at the end of the file or on an error.
+bool Read_At(int fd, char *into, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, size_t(size), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+// Feeds the reader from the file, a piece at a time, until it stops or until it has what
+// enough() asks for.
+template <typename Enough>
+void Read_Store(int fd, store_format::Store_Reader &reader, Enough enough)
+{
+    qint64 at = 0;
+    while (!reader.Done() && !enough()) {
+        QByteArray piece(qsizetype(reader.Wanted()), Qt::Uninitialized);
+        if (!Read_At(fd, piece.data(), piece.size(), at) || !reader.Feed(piece))
+            return;
+        at += piece.size();
+    }
+}
+
+} // namespace
+
+std::vector<Recovered_Window> Recovery_Folder::Left_Behind()
+{
+    std::vector<Recovered_Window> windows = Claim_Left_Behind();
+    const std::atomic<bool> go_on {false};
+    Read_Texts(windows, go_on);
+    std::erase_if(windows, [this](const Recovered_Window &window) {
+        if (!window.whole)
+            Release(window);
+        return !window.whole;
+    });
+    return windows;
+}
+
+std::vector<Recovered_Window> Recovery_Folder::Claim_Left_Behind()
 {
     std::vector<Recovered_Window> windows;
     if (directory_.Get() < 0)
         return windows;
-    Descriptor listing_fd(::openat(directory_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR *listing = listing_fd.Get() >= 0 ? ::fdopendir(listing_fd.Get()) : nullptr;
-    if (!listing)
-        return windows;
-    // The listing owns the descriptor from here on.
-    listing_fd.Release();
-    using Key = std::tuple<quint64, quint32, quint32>;
-    struct Found {
-        bool whole = false;
-        Recovered_Window window;
-    };
-    std::map<Key, Found> found;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const Descriptor fd(::openat(directory_.Get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (fd.Get() < 0)
-            continue;
-        struct stat info {};
-        const bool ours = ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                          !File_Lock_Held(fd.Get());
-        const QByteArray bytes = ours ? Read_Whole(fd.Get(), info.st_size) : QByteArray();
-        store_format::Read_Result parsed = store_format::Read(bytes);
-        if (!parsed.started)
-            continue;
-        parsed.window.last_change = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-        const Key key {parsed.window.run, parsed.window.process, parsed.window.window};
-        Found &window = found[key];
-        window.window.files.push_back(entry->d_name);
-        // The newest whole generation holds the text; the others only go with it.
-        if (parsed.whole && (!window.whole || parsed.window.generation > window.window.generation)) {
-            parsed.window.files = std::move(window.window.files);
-            window.window = std::move(parsed.window);
-            window.whole = true;
+    // What an earlier listing claimed is claimed afresh.
+    {
+        std::lock_guard lock(mutex_);
+        claimed_.clear();
+    }
+    std::vector<QByteArray> names;
+    {
+        Descriptor listing_fd(::openat(directory_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR *listing = listing_fd.Get() >= 0 ? ::fdopendir(listing_fd.Get()) : nullptr;
+        if (!listing)
+            return windows;
+        // The listing owns the descriptor from here on.
+        listing_fd.Release();
+        while (const dirent *entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith('.') && !name.endsWith(kSetAside))
+                names.push_back(name);
         }
+        ::closedir(listing);
     }
-    ::closedir(listing);
-    for (auto &[key, window] : found) {
-        if (window.whole)
-            windows.push_back(std::move(window.window));
+    // A window's files are taken in one order by every editor, and a window whose first file
+    // another editor took is left to it whole: two editors starting together never both offer it.
+    std::sort(names.begin(), names.end());
+    using Key = std::tuple<quint64, quint32, quint32>;
+    std::map<Key, Recovered_Window> found;
+    std::map<Key, bool> lost;
+    for (const QByteArray &name : names) {
+        struct stat info {};
+        if (::fstatat(directory_.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        Descriptor fd(::openat(directory_.Get(), name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // Only the head: a file that is no store shows it in its first bytes.
+        store_format::Store_Reader reader(info.st_size);
+        Read_Store(fd.Get(), reader, [&reader] { return reader.Started(); });
+        if (!reader.Started())
+            continue;
+        const Recovered_Window &head = reader.Window();
+        const Key key {head.run, head.process, head.window};
+        if (lost.count(key))
+            continue;
+        // A running editor holds its own stores; another one starting now may have taken this.
+        if (!Hold_File_Lock(fd.Get())) {
+            if (!found.count(key))
+                lost[key] = true;
+            continue;
+        }
+        Recovered_Window &window = found[key];
+        window.run = head.run;
+        window.process = head.process;
+        window.window = head.window;
+        window.files.push_back(name);
+        window.last_change = std::max(window.last_change, qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
+        std::lock_guard lock(mutex_);
+        claimed_[name] = std::move(fd);
     }
+    for (auto &[key, window] : found)
+        windows.push_back(std::move(window));
     return windows;
 }
 
-void Recovery_Folder::Remove(const Recovered_Window &window) const
+void Recovery_Folder::Read_Texts(std::vector<Recovered_Window> &windows, const std::atomic<bool> &stop) const
 {
+    for (Recovered_Window &window : windows) {
+        if (stop)
+            return;
+        bool whole = false;
+        for (const QByteArray &name : window.files) {
+            int fd = -1;
+            {
+                std::lock_guard lock(mutex_);
+                const auto claimed = claimed_.find(name);
+                fd = claimed == claimed_.end() ? -1 : claimed->second.Get();
+            }
+            struct stat info {};
+            if (fd < 0 || ::fstat(fd, &info) != 0)
+                continue;
+            store_format::Store_Reader reader(info.st_size);
+            Read_Store(fd, reader, [&stop] { return bool(stop); });
+            // The newest whole generation holds the text; the others only go with it.
+            if (!reader.Whole() || (whole && reader.Window().generation <= window.generation))
+                continue;
+            const bool damaged = reader.Confirmed() < info.st_size;
+            std::vector<QByteArray> files = std::move(window.files);
+            const qint64 last_change = window.last_change;
+            window = reader.Take();
+            window.files = std::move(files);
+            window.last_change = last_change;
+            window.damaged_file = damaged ? name : QByteArray();
+            window.whole = whole = true;
+        }
+    }
+}
+
+void Recovery_Folder::Release(const Recovered_Window &window)
+{
+    std::lock_guard lock(mutex_);
     for (const QByteArray &name : window.files)
+        claimed_.erase(name);
+}
+
+void Recovery_Folder::Remove(const Recovered_Window &window)
+{
+    std::lock_guard lock(mutex_);
+    // Unlinked while still locked, so that no editor takes a file on its way out.
+    for (const QByteArray &name : window.files) {
         ::unlinkat(directory_.Get(), name.constData(), 0);
+        claimed_.erase(name);
+    }
+}
+
+void Recovery_Folder::Remove_After(Recovery_Flush &flush, const Recovered_Window &window)
+{
+    std::lock_guard lock(mutex_);
+    for (const QByteArray &name : window.files) {
+        auto claimed = claimed_.find(name);
+        if (claimed == claimed_.end())
+            continue;
+        flush.obsolete.emplace_back(name, std::move(claimed->second));
+        claimed_.erase(claimed);
+    }
+}
+
+QByteArray Recovery_Folder::Set_Aside(const QByteArray &name)
+{
+    const QByteArray aside = name + kSetAside;
+    if (::renameat(directory_.Get(), name.constData(), directory_.Get(), aside.constData()) != 0)
+        return QByteArray();
+    return aside;
+}
+
+void Recovery_Folder::Remove_Set_Aside(const std::vector<QByteArray> &names)
+{
+    for (const QByteArray &name : names) {
+        if (name.endsWith(kSetAside))
+            ::unlinkat(directory_.Get(), name.constData(), 0);
+    }
 }

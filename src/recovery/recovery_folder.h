@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,14 @@
 #include <vector>
 
 class Recovery_Journal;
+
+// Store files to put on the disk together, and old files to remove once they are there.
+struct Recovery_Flush {
+    std::vector<Descriptor> files; // descriptors of our own, closed after the flush
+    bool folder = false;           // a name was added: the folder's entry too
+    // Files (name, still locked) to remove once the files are on the disk.
+    std::vector<std::pair<QByteArray, Descriptor>> obsolete;
+};
 
 // The folder of the stores, one per run. A folder that cannot be used at start (unwritable,
 // another user's) keeps recovery off for the run. Once a store cannot be written (the disk is
@@ -67,23 +76,37 @@ public:
 
     // The windows that editors which no longer run left with unsaved text, oldest run first,
     // each run's windows in the order they were opened. Stores that a running editor holds,
-    // and files that are no whole store, are left out.
-    std::vector<Recovered_Window> Left_Behind() const;
+    // and files that are no whole store, are left out. Claims them (below).
+    std::vector<Recovered_Window> Left_Behind();
+
+    // The same in two steps, so that a question can be asked before the texts are read. First
+    // the windows as the heads of their stores give them (names, where from, files; no text),
+    // each claimed: its files are locked, so no other editor offers them, until Release or
+    // Remove. Reads only the first bytes of each file, so it is quick whatever lies in the folder.
+    std::vector<Recovered_Window> Claim_Left_Behind();
+    // Then their texts, read a record at a time; a window none of whose files is a whole store
+    // is left not whole. May run on another thread; stops early once told to.
+    void Read_Texts(std::vector<Recovered_Window> &windows, const std::atomic<bool> &stop) const;
+
+    // Lets go of a window's files, kept for the next start.
+    void Release(const Recovered_Window &window);
     // Removes every file of a window that Left_Behind gave.
-    void Remove(const Recovered_Window &window) const;
+    void Remove(const Recovered_Window &window);
+    // Hands a window's files to a flush, to go once it is on the disk.
+    void Remove_After(Recovery_Flush &flush, const Recovered_Window &window);
+    // Puts a flush on the disk, on the folder's own thread.
+    void Flush(Recovery_Flush flush) { Queue(std::move(flush)); }
+    // Keeps a damaged file aside under another name, which no listing offers; returns that name.
+    QByteArray Set_Aside(const QByteArray &name);
+    // Removes files that were set aside.
+    void Remove_Set_Aside(const std::vector<QByteArray> &names);
 
     // Waits until everything queued for the disk is there.
     void Wait_For_Disk();
 
 private:
     friend class Recovery_Journal;
-
-    struct Sync_Job {
-        std::vector<Descriptor> files; // descriptors of our own, closed after the sync
-        bool folder = false;           // a name was added: the folder's entry too
-        // Old generations (name, still locked) to remove once the files are on the disk.
-        std::vector<std::pair<QByteArray, Descriptor>> obsolete;
-    };
+    using Sync_Job = Recovery_Flush;
 
     explicit Recovery_Folder(const QByteArray &path);
     void Queue(Sync_Job job);
@@ -108,7 +131,7 @@ private:
     quint64 run_ = 0;
     quint32 windows_ = 0;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Sync_Job> jobs_;
@@ -117,5 +140,7 @@ private:
     // Old generations whose successors never reached the disk: held, and so locked, for as
     // long as the run lasts, as the text's last safe copy.
     std::vector<std::pair<QByteArray, Descriptor>> held_;
+    // Files of left-behind windows this editor has claimed (guarded by mutex_).
+    std::map<QByteArray, Descriptor> claimed_;
     std::thread syncer_;
 };

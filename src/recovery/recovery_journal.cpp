@@ -68,15 +68,22 @@ Recovery_Journal::Recovery_Journal(std::shared_ptr<Recovery_Folder> folder, quin
 // files are gone.
 void Recovery_Journal::Queue_Sync()
 {
-    Recovery_Folder::Sync_Job job;
+    Recovery_Flush job;
+    Add_To(job);
+    folder_->Queue(std::move(job));
+}
+
+void Recovery_Journal::Add_To(Recovery_Flush &flush)
+{
+    sync_timer_.stop();
     Descriptor fd(fd_.Get() >= 0 ? ::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0) : -1);
     if (fd.Get() >= 0)
-        job.files.push_back(std::move(fd));
-    job.folder = new_name_;
+        flush.files.push_back(std::move(fd));
+    flush.folder = flush.folder || new_name_;
     new_name_ = false;
-    job.obsolete = std::move(obsolete_);
+    for (auto &old : obsolete_)
+        flush.obsolete.push_back(std::move(old));
     obsolete_.clear();
-    folder_->Queue(std::move(job));
 }
 
 std::unique_ptr<Recovery_Journal> Recovery_Journal::Start(std::shared_ptr<Recovery_Folder> folder, quint32 window,

@@ -60,6 +60,8 @@ public:
 
     // Puts everything on the disk now, before returning.
     void Sync_Now();
+    // Hands what is to go on the disk to a flush that puts many stores there at once.
+    void Add_To(Recovery_Flush &flush);
     // Removes the store's files.
     void Remove();
 

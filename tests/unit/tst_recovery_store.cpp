@@ -91,6 +91,7 @@ private slots:
     void an_old_generation_stays_locked_until_it_is_gone();
     void a_failed_flush_turns_recovery_off_and_keeps_the_old_generation();
     void windows_come_in_the_order_they_were_opened();
+    void two_editors_never_offer_the_same_store();
     void the_folder_and_files_are_private();
     void an_unwritable_folder_turns_recovery_off_data();
     void an_unwritable_folder_turns_recovery_off();
@@ -376,6 +377,27 @@ void Tst_Recovery_Store::windows_come_in_the_order_they_were_opened()
     for (const Recovered_Window &window : Recovery_Folder::Open(Folder())->Left_Behind())
         captions << window.names.caption;
     QCOMPARE(captions, QStringList({"Script 1", "Script 2", "Script 3", "Script 12"}));
+}
+
+// Two editors starting together after a crash: whichever lists a window first offers it, the
+// other asks nothing about it, until the first lets it go.
+void Tst_Recovery_Store::two_editors_never_offer_the_same_store()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto first = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "one");
+    auto second = Recovery_Journal::Start(folder, 2, 1, {QStringLiteral("Script 2"), QString()}, "two");
+    QVERIFY(first && second && second->Restart(2, {QStringLiteral("Script 2"), QString()}, "two again"));
+    first.reset();
+    second.reset();
+    auto one = Recovery_Folder::Open(Folder());
+    auto other = Recovery_Folder::Open(Folder());
+    const std::vector<Recovered_Window> offered = one->Left_Behind();
+    QCOMPARE(offered.size(), size_t(2));
+    QVERIFY(other->Left_Behind().empty());
+    one->Release(offered.back());
+    const std::vector<Recovered_Window> left = other->Left_Behind();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, QByteArray("two again"));
 }
 
 void Tst_Recovery_Store::the_folder_and_files_are_private()
