@@ -26,6 +26,9 @@ Document_Recovery::Document_Recovery(Text_Box &box, std::function<Recovery_Names
     : box_(box), names_(std::move(names)), folder_(std::move(folder)), window_(folder_->Next_Window())
 {
     box_.Tell_Edits_To([this](const Text_Box::Edit &edit) { Edited(edit); });
+    ahead_timer_.setSingleShot(true);
+    ahead_timer_.setInterval(0);
+    QObject::connect(&ahead_timer_, &QTimer::timeout, [this] { Write_Ahead(); });
 }
 
 Document_Recovery::~Document_Recovery()
@@ -40,13 +43,14 @@ Recovery_Names Document_Recovery::Names() const
 
 void Document_Recovery::Forget()
 {
+    ahead_timer_.stop();
     if (journal_)
         journal_->Remove();
     journal_.reset();
     behind_ = false;
 }
 
-void Document_Recovery::Text_In_File(const QByteArray &text)
+void Document_Recovery::Text_In_File()
 {
     Forget();
     // Saved: what a damaged store held beyond its good records is no longer needed.
@@ -55,7 +59,25 @@ void Document_Recovery::Text_In_File(const QByteArray &text)
     recorded_ = Names();
     travel_ = 0;
     last_end_ = 0;
-    journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, text);
+    // Written ahead only once the command that read or saved the text is over and the window
+    // stays open for an edit: a window closing through its save prompt writes nothing more.
+    ahead_timer_.start();
+}
+
+void Document_Recovery::Write_Ahead()
+{
+    if (journal_ || !folder_->On())
+        return;
+    recorded_ = Names();
+    // A copy the writing thread owns and lets go of once written: the editor may change its
+    // own bytes meanwhile. Taken from the two pieces either side of the gap, which stays put.
+    const long length = box_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = std::clamp(box_.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0L, length);
+    QByteArray text;
+    text.reserve(length);
+    text.append(Range(box_, 0, gap));
+    text.append(Range(box_, gap, length - gap));
+    journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, std::move(text));
 }
 
 void Document_Recovery::Fell_Behind()
@@ -90,6 +112,8 @@ void Document_Recovery::Write_Whole()
 
 void Document_Recovery::Edited(const Text_Box::Edit &edit)
 {
+    // An edit came first: it writes the whole text itself.
+    ahead_timer_.stop();
     // What was kept before recovery went off stays kept: it is all there is of the text.
     if (!folder_->May_Write()) {
         Fell_Behind();
@@ -130,6 +154,7 @@ void Document_Recovery::Names_Changed()
 
 bool Document_Recovery::Keep_Now(Recovery_Flush &flush)
 {
+    ahead_timer_.stop();
     if (!folder_->May_Write())
         return false;
     if (!journal_ || behind_)

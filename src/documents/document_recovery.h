@@ -3,6 +3,8 @@
 #include "documents/text_box.h"
 #include "recovery/recovery_journal.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,9 +25,9 @@ public:
     // closed the window: its store goes; the next edit starts a new one.
     void Forget();
     // The window's text is in a file now (just read from it or written to it): it is as safe
-    // as Forget says, and its next store is written ahead from these bytes (the window's text),
-    // so that the first edit need not write a large script while the user waits.
-    void Text_In_File(const QByteArray &text);
+    // as Forget says, and once the window is left open for an edit its next store is written
+    // ahead, so that the first edit need not write a large script while the user waits.
+    void Text_In_File();
     // The text is unsaved from the start (a window brought back from a store): the whole store
     // is written, and handed to the flush that puts it on the disk. False when it could not be.
     bool Keep_Now(Recovery_Flush &flush);
@@ -37,6 +39,7 @@ public:
 private:
     void Edited(const Text_Box::Edit &edit);
     void Write_Whole();
+    void Write_Ahead();
     Recovery_Names Names() const;
     // An edit could not be kept: the store is behind the text until the next whole write.
     void Fell_Behind();
@@ -48,6 +51,7 @@ private:
     quint32 generation_ = 0;
     std::unique_ptr<Recovery_Journal> journal_;
     bool behind_ = false;
+    QTimer ahead_timer_;
     std::vector<QByteArray> set_aside_;
     Recovery_Names recorded_;
     // How far the edits since the whole text jumped about: what rebuilding the text would cost.

@@ -112,7 +112,7 @@ void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
 void Frm_Document::Text_Saved()
 {
     if (recovery_)
-        recovery_->Text_In_File(Text());
+        recovery_->Text_In_File();
 }
 
 bool Frm_Document::Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside)
@@ -176,7 +176,7 @@ void Frm_Document::Set_Text(const QByteArray &utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     if (recovery_)
-        recovery_->Text_In_File(utf8);
+        recovery_->Text_In_File();
 }
 
 qint32 Frm_Document::SelStart() const

@@ -37,8 +37,8 @@ public:
     // The editor's bytes without a copy; valid until the text next changes.
     QByteArrayView Text_View() const;
     // Loads a text, as Open does with a file's: the text is then the file's, so the window
-    // counts as unchanged (its recovery store goes, and is written ahead from these bytes for the
-    // first edit).
+    // counts as unchanged (its recovery store goes, and is written ahead for the first edit once
+    // the window is left open for one).
     void Set_Text(const QByteArray &utf8);
 
     qint32 SelStart() const;

@@ -150,7 +150,7 @@ bool Recovery_Journal::Write_Head(int fd, const QByteArray &start, const Recover
 
 std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
                                                             quint32 generation, const Recovery_Names &names,
-                                                            const QByteArray &text)
+                                                            QByteArray text)
 {
     if (!folder->On())
         return nullptr;
@@ -164,8 +164,13 @@ std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Reco
     if (self.fd_.Get() < 0 || !Hold_File_Lock(self.fd_.Get()))
         return nullptr;
     self.unnamed_ = true;
-    self.body_ = std::async(std::launch::async, [fd = self.fd_.Get(), start = self.Start_Payload(generation), names, text] {
-        return Write_Head(fd, start, names, text) ? 0 : errno;
+    // The text is let go of as soon as it is written, not kept until the first edit collects
+    // the result: a large script must not stay in memory twice while the window sits at rest.
+    self.body_ = std::async(std::launch::async, [fd = self.fd_.Get(), start = self.Start_Payload(generation), names,
+                                                 text = std::move(text)]() mutable {
+        const int error = Write_Head(fd, start, names, text) ? 0 : errno;
+        text = QByteArray();
+        return error;
     });
     return journal;
 }

@@ -38,10 +38,11 @@ public:
                                                    quint32 generation, const Recovery_Names &names,
                                                    QByteArrayView first, QByteArrayView second = {});
     // Writes a clean text's store ahead, without a name: it is named (and so kept) by the first
-    // edit. Null when that cannot be done; the first edit then starts the store itself.
+    // edit. Null when that cannot be done; the first edit then starts the store itself. The
+    // text is dropped as soon as it is written.
     static std::unique_ptr<Recovery_Journal> Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
                                                      quint32 generation, const Recovery_Names &names,
-                                                     const QByteArray &text);
+                                                     QByteArray text);
     // Closes the store and keeps its files: they outlive the run.
     ~Recovery_Journal();
     Recovery_Journal(const Recovery_Journal &) = delete;

@@ -26,7 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <fcntl.h>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -44,6 +47,28 @@ bool g_hold_flushes = false;
 int g_flushes_done = 0;
 
 } // namespace
+
+// Files made without a name in the recovery folder: a text written ahead.
+std::atomic<int> g_written_ahead {0};
+QByteArray g_folder;
+
+extern "C" int openat(int directory, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && !g_folder.isEmpty()) {
+        char target[4096] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(directory);
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && g_folder == target)
+            ++g_written_ahead;
+    }
+    return int(::syscall(SYS_openat, directory, path, flags, mode));
+}
 
 extern "C" int fdatasync(int fd)
 {
@@ -81,6 +106,8 @@ private slots:
     void a_damaged_store_gives_its_good_part_and_stays_aside();
     void a_file_that_is_no_store_stops_nothing();
     void restoring_waits_for_no_disk();
+    void a_text_is_written_ahead_only_when_an_edit_can_follow_data();
+    void a_text_is_written_ahead_only_when_an_edit_can_follow();
 
 private:
     // Starts a run on the recovery folder; the box is answered from the queue.
@@ -568,6 +595,47 @@ void Tst_Document_Recovery::restoring_waits_for_no_disk()
         texts << QString::fromUtf8(window.text);
     QCOMPARE(texts, QStringList({"one", "two", "three"}));
     QCOMPARE(QDir(QFile::decodeName(Folder())).entryList(QDir::Files).size(), 3);
+}
+
+void Tst_Document_Recovery::a_text_is_written_ahead_only_when_an_edit_can_follow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("written_ahead");
+    QTest::newRow("closed through its prompt, saved") << "close" << 0;
+    QTest::newRow("saved and left open") << "save" << 1;
+    QTest::newRow("opened") << "open" << 1;
+}
+
+// A text in its file is written ahead for the first edit, but not for a window on its way out.
+void Tst_Document_Recovery::a_text_is_written_ahead_only_when_an_edit_can_follow()
+{
+    QFETCH(QString, how);
+    QFETCH(int, written_ahead);
+    QVERIFY(Write_File(Path("opened.bas"), "Sub A\r\n"));
+    Start();
+    if (how != "open")
+        New_Script(QStringLiteral("typed"))->Set_File_Name(Path("typed.bas"));
+    // From here on, only a text written ahead makes a file in the folder.
+    g_folder = Folder();
+    g_written_ahead = 0;
+    if (how == "open") {
+        Open_File("opened.bas");
+    } else {
+        if (how == "close") {
+            run_.fakes.boxes->answers = {Box_Answer::Yes};
+            mnu_Close_Click(run_.main->Documents());
+            QTRY_VERIFY(Captions().isEmpty());
+        } else {
+            mnu_Save_Click(run_.main->Documents());
+        }
+    }
+    // Whatever waits for the window to be left alone has had its turn.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    g_folder.clear();
+    QCOMPARE(int(g_written_ahead), written_ahead);
+    if (how != "open")
+        QVERIFY(Read_File(Path("typed.bas")).startsWith("typed"));
 }
 
 QTEST_MAIN(Tst_Document_Recovery)
