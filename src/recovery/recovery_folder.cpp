@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <new>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -222,7 +223,13 @@ void Read_Store(int fd, store_format::Store_Reader &reader, Enough enough)
 {
     qint64 at = 0;
     while (!reader.Done() && !enough()) {
-        QByteArray piece(qsizetype(reader.Wanted()), Qt::Uninitialized);
+        // A record larger than memory ends the reading, as a damaged one does.
+        QByteArray piece;
+        try {
+            piece = QByteArray(qsizetype(reader.Wanted()), Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            return;
+        }
         if (!Read_At(fd, piece.data(), piece.size(), at) || !reader.Feed(piece))
             return;
         at += piece.size();

@@ -153,7 +153,9 @@ bool Store_Reader::Take_Piece(QByteArrayView piece, const QByteArray *owned)
         return true;
     case State::Head: {
         const quint64 length = Get_64(piece.data() + 8);
-        if (length > quint64(total_ - at_) || piece[5] || piece[6] || piece[7]) {
+        // A first record that is no start is known for one before its payload is read.
+        if (length > quint64(total_ - at_) || piece[5] || piece[6] || piece[7] ||
+            (!started_ && (piece[4] != kStart || length != quint64(kStartSize)))) {
             Stop();
             return false;
         }
