@@ -2,8 +2,27 @@
 
 #include "documents/frm_document.h"
 #include "documents/open_documents.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "recovery/recovery_folder.h"
+#include "shared/layout_cost.h"
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+// The number of a caption that New gave ("Script 7"), or 0.
+qint32 Script_Number(const QString &caption)
+{
+    static const QRegularExpression numbered(QStringLiteral("^Script ([1-9][0-9]{0,8})$"));
+    const QRegularExpressionMatch match = numbered.match(caption);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
 
 #include <QDateTime>
 #include <QStringList>
@@ -37,32 +56,69 @@ QString Scripts_Asked_About(const std::vector<Recovered_Window> &left)
 void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
 {
     const std::shared_ptr<Recovery_Folder> folder = Recovery_Folder::Open(folder_path);
-    const std::vector<Recovered_Window> left = folder->Left_Behind();
+    // Only the heads of the stores here, so the question comes at once whatever lies in the
+    // folder; the texts are read meanwhile.
+    std::vector<Recovered_Window> left = folder->Claim_Left_Behind();
+    // Said once in the run: a user started from the menu never sees the standard error.
+    folder->When_Edits_Lost([](const QString &why) {
+        platform::Sys().boxes->Show({QStringLiteral("VELK IDE cannot keep unsaved scripts for recovery: %1. Save your "
+                                                    "scripts to keep them safe.").arg(why),
+                                     platform::Box_Icon::Exclamation, platform::Box_Buttons::Ok, std::nullopt});
+    });
     documents.Keep_For_Recovery(folder);
     if (left.empty())
         return;
+    const std::atomic<bool> go_on {false};
+    std::future<void> texts = std::async(std::launch::async, [&] { folder->Read_Texts(left, go_on); });
     platform::Box_Request question {
         QStringLiteral("Some scripts were not saved when VELK IDE last ended. Open them again?"),
         platform::Box_Icon::Question, platform::Box_Buttons::Yes_No, std::nullopt};
     question.may_go_unanswered = true;
     question.informative_text = Scripts_Asked_About(left);
     const platform::Box_Answer answer = platform::Sys().boxes->Show(question);
-    if (answer == platform::Box_Answer::Unanswered)
-        return;
+    texts.get();
+    // The restored windows' stores go on the disk together, off this thread, and the old ones
+    // go only once they are there: until then they are the texts' one copy.
+    Recovery_Flush flush;
+    qint32 largest = 0;
     for (const Recovered_Window &window : left) {
-        if (answer == platform::Box_Answer::Yes) {
-            Frm_Document *document = documents.Load_New_Doc();
-            if (!document)
-                continue;
-            documents.Show(*document);
-            document->Set_Caption(window.names.caption);
-            document->Set_File_Name(window.names.file_name);
-            document->Set_Text(window.text);
-            // The old store goes only once the window's own is on the disk: until then it is
-            // the text's one copy.
-            if (!document->Keep_Text_Now())
-                continue;
+        if (!window.whole || answer == platform::Box_Answer::Unanswered) {
+            folder->Release(window);
+            continue;
         }
-        folder->Remove(window);
+        if (answer == platform::Box_Answer::No) {
+            folder->Remove(window);
+            continue;
+        }
+        // As Open refuses a file with a line the editor cannot lay out, so is such a text.
+        Line_Cost_Check lines;
+        if (!lines.Take(window.text)) {
+            Report_Failure(QStringLiteral("%1 is not opened again: a line of it is too long for the editor. Its text "
+                                          "stays in the recovery folder.")
+                               .arg(window.names.caption));
+            folder->Release(window);
+            continue;
+        }
+        Frm_Document *document = documents.Load_New_Doc();
+        if (!document) {
+            folder->Release(window);
+            continue;
+        }
+        documents.Show(*document);
+        document->Set_Caption(window.names.caption);
+        document->Set_File_Name(window.names.file_name);
+        document->Set_Text(window.text);
+        largest = std::max(largest, Script_Number(window.names.caption));
+        // A damaged file is kept aside, not removed, until the text is saved.
+        QByteArray set_aside;
+        if (!window.damaged_file.isEmpty())
+            set_aside = folder->Set_Aside(window.damaged_file);
+        if (!document->Keep_Text_Now(flush, set_aside)) {
+            folder->Release(window);
+            continue;
+        }
+        folder->Remove_After(flush, window);
     }
+    folder->Flush(std::move(flush));
+    documents.Number_New_After(largest);
 }

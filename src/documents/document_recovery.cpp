@@ -26,6 +26,9 @@ Document_Recovery::Document_Recovery(Text_Box &box, std::function<Recovery_Names
     : box_(box), names_(std::move(names)), folder_(std::move(folder)), window_(folder_->Next_Window())
 {
     box_.Tell_Edits_To([this](const Text_Box::Edit &edit) { Edited(edit); });
+    ahead_timer_.setSingleShot(true);
+    ahead_timer_.setInterval(0);
+    QObject::connect(&ahead_timer_, &QTimer::timeout, [this] { Write_Ahead(); });
 }
 
 Document_Recovery::~Document_Recovery()
@@ -40,23 +43,48 @@ Recovery_Names Document_Recovery::Names() const
 
 void Document_Recovery::Forget()
 {
+    ahead_timer_.stop();
     if (journal_)
         journal_->Remove();
     journal_.reset();
+    behind_ = false;
 }
 
-void Document_Recovery::Text_In_File(const QByteArray &text)
+void Document_Recovery::Text_In_File()
 {
     Forget();
+    // Saved: what a damaged store held beyond its good records is no longer needed.
+    folder_->Remove_Set_Aside(set_aside_);
+    set_aside_.clear();
     recorded_ = Names();
     travel_ = 0;
     last_end_ = 0;
-    journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, text);
+    // Written ahead only once the command that read or saved the text is over and the window
+    // stays open for an edit: a window closing through its save prompt writes nothing more.
+    ahead_timer_.start();
 }
 
-void Document_Recovery::Give_Up()
+void Document_Recovery::Write_Ahead()
 {
-    journal_.reset();
+    if (journal_ || !folder_->On())
+        return;
+    recorded_ = Names();
+    // A copy the writing thread owns and lets go of once written: the editor may change its
+    // own bytes meanwhile. Taken from the two pieces either side of the gap, which stays put.
+    const long length = box_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = std::clamp(box_.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), 0L, length);
+    QByteArray text;
+    text.reserve(length);
+    text.append(Range(box_, 0, gap));
+    text.append(Range(box_, gap, length - gap));
+    journal_ = Recovery_Journal::Prepare(folder_, window_, ++generation_, recorded_, std::move(text));
+}
+
+void Document_Recovery::Fell_Behind()
+{
+    // The store keeps what it had, still locked; the next edit that may write starts it afresh.
+    behind_ = true;
+    folder_->Edit_Lost();
 }
 
 // The whole text lies in the editor in two pieces, either side of the gap where the last edit
@@ -72,30 +100,37 @@ void Document_Recovery::Write_Whole()
     travel_ = 0;
     last_end_ = gap;
     ++generation_;
-    if (!journal_)
+    behind_ = false;
+    if (!journal_) {
         journal_ = Recovery_Journal::Start(folder_, window_, generation_, recorded_, first, second);
-    else if (!journal_->Restart(generation_, recorded_, first, second))
-        Give_Up();
+        if (!journal_)
+            Fell_Behind();
+    } else if (!journal_->Restart(generation_, recorded_, first, second)) {
+        Fell_Behind();
+    }
 }
 
 void Document_Recovery::Edited(const Text_Box::Edit &edit)
 {
-    if (!folder_->On()) {
-        Forget();
+    // An edit came first: it writes the whole text itself.
+    ahead_timer_.stop();
+    // What was kept before recovery went off stays kept: it is all there is of the text.
+    if (!folder_->May_Write()) {
+        Fell_Behind();
         return;
     }
-    if (!journal_) {
+    if (!journal_ || behind_) {
         Write_Whole();
         return;
     }
     Names_Changed();
-    if (!journal_)
+    if (!journal_ || behind_)
         return;
     Text_Box &box = box_;
     const bool written = edit.inserted ? journal_->Insert(edit.position, Range(box, edit.position, edit.length))
                                        : journal_->Delete(edit.position, edit.length);
     if (!written) {
-        Give_Up();
+        Fell_Behind();
         return;
     }
     travel_ += std::labs(edit.position - last_end_);
@@ -107,26 +142,33 @@ void Document_Recovery::Edited(const Text_Box::Edit &edit)
 
 void Document_Recovery::Names_Changed()
 {
-    if (!journal_ || !folder_->On())
+    if (!journal_ || behind_ || !folder_->On())
         return;
     const Recovery_Names names = Names();
     if (names == recorded_)
         return;
     recorded_ = names;
     if (!journal_->Names(names))
-        Give_Up();
+        Fell_Behind();
 }
 
-bool Document_Recovery::Keep_Now()
+bool Document_Recovery::Keep_Now(Recovery_Flush &flush)
 {
-    if (!folder_->On())
+    ahead_timer_.stop();
+    if (!folder_->May_Write())
         return false;
-    if (!journal_)
+    if (!journal_ || behind_)
         Write_Whole();
-    if (journal_ && !journal_->Publish())
-        Give_Up();
-    if (!journal_)
+    if (journal_ && !behind_ && !journal_->Publish())
+        behind_ = true;
+    if (!journal_ || behind_)
         return false;
-    journal_->Sync_Now();
+    journal_->Add_To(flush);
     return true;
+}
+
+void Document_Recovery::Keep_Aside_Until_Saved(const QByteArray &file)
+{
+    if (!file.isEmpty())
+        set_aside_.push_back(file);
 }

@@ -3,8 +3,11 @@
 #include "documents/text_box.h"
 #include "recovery/recovery_journal.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Keeps a document window's unsaved text in the recovery store: from its first edit after it
 // was opened, created or saved until it is saved again or closed through its prompt (or Close
@@ -22,20 +25,24 @@ public:
     // closed the window: its store goes; the next edit starts a new one.
     void Forget();
     // The window's text is in a file now (just read from it or written to it): it is as safe
-    // as Forget says, and its next store is written ahead from these bytes (the window's text),
-    // so that the first edit need not write a large script while the user waits.
-    void Text_In_File(const QByteArray &text);
+    // as Forget says, and once the window is left open for an edit its next store is written
+    // ahead, so that the first edit need not write a large script while the user waits.
+    void Text_In_File();
     // The text is unsaved from the start (a window brought back from a store): the whole store
-    // is written and on the disk before this returns. False when it could not be.
-    bool Keep_Now();
+    // is written, and handed to the flush that puts it on the disk. False when it could not be.
+    bool Keep_Now(Recovery_Flush &flush);
+    // A damaged store file the text came from, kept aside until the text is saved.
+    void Keep_Aside_Until_Saved(const QByteArray &file);
     // The caption or the file name may have changed.
     void Names_Changed();
 
 private:
     void Edited(const Text_Box::Edit &edit);
     void Write_Whole();
+    void Write_Ahead();
     Recovery_Names Names() const;
-    void Give_Up();
+    // An edit could not be kept: the store is behind the text until the next whole write.
+    void Fell_Behind();
 
     Text_Box &box_;
     std::function<Recovery_Names()> names_;
@@ -43,6 +50,9 @@ private:
     quint32 window_;
     quint32 generation_ = 0;
     std::unique_ptr<Recovery_Journal> journal_;
+    bool behind_ = false;
+    QTimer ahead_timer_;
+    std::vector<QByteArray> set_aside_;
     Recovery_Names recorded_;
     // How far the edits since the whole text jumped about: what rebuilding the text would cost.
     qint64 travel_ = 0;

@@ -113,12 +113,15 @@ void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
 void Frm_Document::Text_Saved()
 {
     if (recovery_)
-        recovery_->Text_In_File(Text());
+        recovery_->Text_In_File();
 }
 
-bool Frm_Document::Keep_Text_Now()
+bool Frm_Document::Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside)
 {
-    return recovery_ && recovery_->Keep_Now();
+    if (!recovery_ || !recovery_->Keep_Now(flush))
+        return false;
+    recovery_->Keep_Aside_Until_Saved(set_aside);
+    return true;
 }
 
 void Frm_Document::Set_File_Name(const QString &file_name)
@@ -174,7 +177,7 @@ void Frm_Document::Set_Text(const QByteArray &utf8)
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     if (recovery_)
-        recovery_->Text_In_File(utf8);
+        recovery_->Text_In_File();
 }
 
 qint32 Frm_Document::SelStart() const

@@ -13,6 +13,7 @@
 
 class Document_Recovery;
 class Recovery_Folder;
+struct Recovery_Flush;
 class QFrame;
 class QMdiSubWindow;
 class Text_Box;
@@ -37,8 +38,8 @@ public:
     // The editor's bytes without a copy; valid until the text next changes.
     QByteArrayView Text_View() const;
     // Loads a text, as Open does with a file's: the text is then the file's, so the window
-    // counts as unchanged (its recovery store goes, and is written ahead from these bytes for the
-    // first edit).
+    // counts as unchanged (its recovery store goes, and is written ahead for the first edit once
+    // the window is left open for one).
     void Set_Text(const QByteArray &utf8);
 
     qint32 SelStart() const;
@@ -66,8 +67,9 @@ public:
     // edit (its recovery store goes, and is written ahead for that edit as after Set_Text).
     void Text_Saved();
     // The window's text is unsaved from the start (brought back from a recovery store): its
-    // store is written and on the disk before this returns. False when it could not be.
-    bool Keep_Text_Now();
+    // store is written and handed to the flush. False when it could not be. set_aside: a damaged
+    // store file the text came from, removed once the text is saved.
+    bool Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside = {});
 
     void Repaint();
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.

@@ -12,7 +12,7 @@ void mnu_New_Click(Open_Documents &documents)
         if (!document)
             return;
         Mod_Var::Script_Count += 1;
-        document->Set_Caption(QStringLiteral("Script ") + QString::number(Mod_Var::Script_Count));
+        document->Set_Caption(QStringLiteral("Script ") + QString::number(Mod_Var::Script_Count + documents.New_Numbers_After()));
         documents.Show(*document);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "documents/frm_document.h"
 
+#include <algorithm>
 #include <memory>
 
 class Common_Dialog;
@@ -27,6 +28,12 @@ public:
     // Windows loaded from now on keep their unsaved text in the recovery folder.
     void Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder) { recovery_ = std::move(folder); }
 
+    // Windows brought back from the recovery folder carry captions up to "Script <largest>";
+    // New's captions number on after them, so no two windows share one. Script_Count still
+    // counts New's windows only.
+    void Number_New_After(qint32 largest) { new_numbers_after_ = std::max(new_numbers_after_, largest); }
+    qint32 New_Numbers_After() const { return new_numbers_after_; }
+
     QMdiArea &Area() const { return area_; }
     Common_Dialog &Com_Dialog() const { return com_dialog_; }
 
@@ -35,4 +42,5 @@ private:
     Common_Dialog &com_dialog_;
     Frm_Document::Close_Request_Handler close_request_;
     std::shared_ptr<Recovery_Folder> recovery_;
+    qint32 new_numbers_after_ = 0;
 };

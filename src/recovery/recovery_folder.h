@@ -12,20 +12,34 @@
 #include "shared/descriptor.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class Recovery_Journal;
 
-// The folder of the stores, one per run. Once a store cannot be written (the disk is full, the
-// folder unwritable) recovery is off for the rest of the run, said once on stderr; editing and
-// saving go on as ever.
+// Store files to put on the disk together, and old files to remove once they are there.
+struct Recovery_Flush {
+    std::vector<Descriptor> files; // descriptors of our own, closed after the flush
+    bool folder = false;           // a name was added: the folder's entry too
+    // Files (name, still locked) to remove once the files are on the disk.
+    std::vector<std::pair<QByteArray, Descriptor>> obsolete;
+};
+
+// The folder of the stores, one per run. A folder that cannot be used at start (unwritable,
+// another user's) keeps recovery off for the run. Once a store cannot be written (the disk is
+// full) recovery is off for a while: what was kept stays, and the next edit after a pause tries
+// again. Either is said on stderr, and once to the user; editing and saving go on as ever.
 class Recovery_Folder {
 public:
     // $XDG_STATE_HOME/velk-ide/recovery, or ~/.local/state/velk-ide/recovery.
@@ -40,8 +54,21 @@ public:
     Recovery_Folder &operator=(const Recovery_Folder &) = delete;
 
     bool On() const { return directory_.Get() >= 0 && !off_; }
-    // Turns recovery off for the rest of the run; says why on stderr the first time.
+    // Whether a store may be written now: recovery is on, or off long enough to try again.
+    bool May_Write() const;
+    // Turns recovery off until a store is written again (after a pause); says why on stderr.
+    // Safe from any thread.
     void Switch_Off(const QString &why);
+    // A store was written: recovery is on again.
+    void Back_On() { off_ = false; }
+    // How long recovery stays off before an edit tries writing again.
+    static void Set_Retry_Pause(int milliseconds);
+
+    // How the user hears, once in the run, that an edit could not be kept: called later on the
+    // thread that handles the program's events.
+    void When_Edits_Lost(std::function<void(const QString &why)> tell) { tell_ = std::move(tell); }
+    // An edit could not be kept: the user is told, the first time. On the event thread only.
+    void Edit_Lost();
     const QByteArray &Path() const { return path_; }
 
     // A number for a new window of this run.
@@ -49,38 +76,71 @@ public:
 
     // The windows that editors which no longer run left with unsaved text, oldest run first,
     // each run's windows in the order they were opened. Stores that a running editor holds,
-    // and files that are no whole store, are left out.
-    std::vector<Recovered_Window> Left_Behind() const;
+    // and files that are no whole store, are left out. Claims them (below).
+    std::vector<Recovered_Window> Left_Behind();
+
+    // The same in two steps, so that a question can be asked before the texts are read. First
+    // the windows as the heads of their stores give them (names, where from, files; no text),
+    // each claimed: its files are locked, so no other editor offers them, until Release or
+    // Remove. Reads only the first bytes of each file, so it is quick whatever lies in the folder.
+    std::vector<Recovered_Window> Claim_Left_Behind();
+    // Then their texts, read a record at a time; a window none of whose files is a whole store
+    // is left not whole. May run on another thread; stops early once told to.
+    void Read_Texts(std::vector<Recovered_Window> &windows, const std::atomic<bool> &stop) const;
+
+    // Lets go of a window's files, kept for the next start.
+    void Release(const Recovered_Window &window);
     // Removes every file of a window that Left_Behind gave.
-    void Remove(const Recovered_Window &window) const;
+    void Remove(const Recovered_Window &window);
+    // Hands a window's files to a flush, to go once it is on the disk.
+    void Remove_After(Recovery_Flush &flush, const Recovered_Window &window);
+    // Puts a flush on the disk, on the folder's own thread.
+    void Flush(Recovery_Flush flush) { Queue(std::move(flush)); }
+    // Keeps a damaged file aside under another name, which no listing offers; returns that name.
+    QByteArray Set_Aside(const QByteArray &name);
+    // Removes files that were set aside.
+    void Remove_Set_Aside(const std::vector<QByteArray> &names);
 
     // Waits until everything queued for the disk is there.
     void Wait_For_Disk();
 
 private:
     friend class Recovery_Journal;
-
-    struct Sync_Job {
-        std::vector<Descriptor> files;    // descriptors of our own, closed after the sync
-        bool folder = false;              // a name was added: the folder's entry too
-        std::vector<QByteArray> obsolete; // names to remove once the files are on the disk
-    };
+    using Sync_Job = Recovery_Flush;
 
     explicit Recovery_Folder(const QByteArray &path);
     void Queue(Sync_Job job);
+    // Removes the held old generations whose names start so (a window's store is removed).
+    void Remove_Held(const QByteArray &prefix);
     void Sync_Loop();
 
     QByteArray path_;
     Descriptor directory_;
-    bool off_ = false;
+    // The folder passed the checks at start: a store that cannot be written is tried again later.
+    bool usable_ = false;
+    // Set by the flush thread too, when the disk refuses a flush.
+    std::atomic<bool> off_ {false};
+    // When an edit may try writing again (steady clock, milliseconds).
+    std::atomic<qint64> retry_at_ {0};
+    std::function<void(const QString &)> tell_;
+    // Telling the user waits for this, so it ends with the folder.
+    QObject teller_;
+    bool told_ = false;
+    // Why recovery went off last (guarded by mutex_).
+    QString why_;
     quint64 run_ = 0;
     quint32 windows_ = 0;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Sync_Job> jobs_;
     bool busy_ = false;
     bool stopping_ = false;
+    // Old generations whose successors never reached the disk: held, and so locked, for as
+    // long as the run lasts, as the text's last safe copy.
+    std::vector<std::pair<QByteArray, Descriptor>> held_;
+    // Files of left-behind windows this editor has claimed (guarded by mutex_).
+    std::map<QByteArray, Descriptor> claimed_;
     std::thread syncer_;
 };

@@ -68,18 +68,22 @@ Recovery_Journal::Recovery_Journal(std::shared_ptr<Recovery_Folder> folder, quin
 // files are gone.
 void Recovery_Journal::Queue_Sync()
 {
-    Recovery_Folder::Sync_Job job;
+    Recovery_Flush job;
+    Add_To(job);
+    folder_->Queue(std::move(job));
+}
+
+void Recovery_Journal::Add_To(Recovery_Flush &flush)
+{
+    sync_timer_.stop();
     Descriptor fd(fd_.Get() >= 0 ? ::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0) : -1);
     if (fd.Get() >= 0)
-        job.files.push_back(std::move(fd));
-    job.folder = new_name_;
+        flush.files.push_back(std::move(fd));
+    flush.folder = flush.folder || new_name_;
     new_name_ = false;
-    for (auto &[name, old_fd] : obsolete_) {
-        job.obsolete.push_back(name);
-        job.files.push_back(std::move(old_fd));
-    }
+    for (auto &old : obsolete_)
+        flush.obsolete.push_back(std::move(old));
     obsolete_.clear();
-    folder_->Queue(std::move(job));
 }
 
 std::unique_ptr<Recovery_Journal> Recovery_Journal::Start(std::shared_ptr<Recovery_Folder> folder, quint32 window,
@@ -103,6 +107,7 @@ bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, Q
 {
     const int directory = folder_->directory_.Get();
     name_ = File_Name(generation);
+    broken_ = false;
     // Made without a name, locked, filled and only then named: another editor never finds a
     // store of ours unlocked or half written.
     fd_ = Descriptor(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -111,15 +116,23 @@ bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, Q
         fd_ = Descriptor(::openat(directory, name_.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd_.Get() < 0)
         return Fail(QString::fromLocal8Bit(folder_->path_), errno);
-    if (!Hold_File_Lock(fd_.Get()))
-        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
-    if (!Write_Head(fd_.Get(), Start_Payload(generation), names, first, second))
-        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    if (!Hold_File_Lock(fd_.Get()) ||
+        !Write_Head(fd_.Get(), Start_Payload(generation), names, first, second)) {
+        const int error = errno;
+        // The half-made file goes; an older generation, if any, stays as the text's last copy.
+        if (!unnamed)
+            ::unlinkat(directory, name_.constData(), 0);
+        fd_ = Descriptor();
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), error);
+    }
     edit_bytes_ = 0;
     unnamed_ = unnamed;
     new_name_ = true;
     Arm_Sync();
-    return Publish();
+    if (!Publish())
+        return false;
+    folder_->Back_On();
+    return true;
 }
 
 QByteArray Recovery_Journal::Start_Payload(quint32 generation) const
@@ -137,7 +150,7 @@ bool Recovery_Journal::Write_Head(int fd, const QByteArray &start, const Recover
 
 std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
                                                             quint32 generation, const Recovery_Names &names,
-                                                            const QByteArray &text)
+                                                            QByteArray text)
 {
     if (!folder->On())
         return nullptr;
@@ -151,8 +164,13 @@ std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Reco
     if (self.fd_.Get() < 0 || !Hold_File_Lock(self.fd_.Get()))
         return nullptr;
     self.unnamed_ = true;
-    self.body_ = std::async(std::launch::async, [fd = self.fd_.Get(), start = self.Start_Payload(generation), names, text] {
-        return Write_Head(fd, start, names, text) ? 0 : errno;
+    // The text is let go of as soon as it is written, not kept until the first edit collects
+    // the result: a large script must not stay in memory twice while the window sits at rest.
+    self.body_ = std::async(std::launch::async, [fd = self.fd_.Get(), start = self.Start_Payload(generation), names,
+                                                 text = std::move(text)]() mutable {
+        const int error = Write_Head(fd, start, names, text) ? 0 : errno;
+        text = QByteArray();
+        return error;
     });
     return journal;
 }
@@ -162,8 +180,11 @@ bool Recovery_Journal::Settle()
     if (!body_.valid())
         return true;
     const int error = body_.get();
-    if (error != 0)
+    if (error != 0) {
+        // Never named, so nothing of it stays.
+        fd_ = Descriptor();
         return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), error);
+    }
     return true;
 }
 
@@ -190,12 +211,13 @@ QByteArray Recovery_Journal::File_Name(quint32 generation) const
 
 bool Recovery_Journal::Append(char kind, QByteArrayView head, QByteArrayView first, QByteArrayView second)
 {
-    if (fd_.Get() < 0 || !Settle())
+    if (fd_.Get() < 0 || broken_ || !Settle())
         return false;
     if (!Write_Record(fd_.Get(), kind, head, first, second))
         return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
     edit_bytes_ += store_format::kRecordHead + head.size() + first.size() + second.size();
     Arm_Sync();
+    folder_->Back_On();
     return true;
 }
 
@@ -216,8 +238,12 @@ bool Recovery_Journal::Delete(qint64 position, qint64 length)
 
 bool Recovery_Journal::Restart(quint32 generation, const Recovery_Names &names, QByteArrayView first, QByteArrayView second)
 {
-    // The old generation stays locked and on the disk until the new one is there.
-    obsolete_.emplace_back(name_, std::move(fd_));
+    // The old generation stays locked and on the disk until the new one is there. A text
+    // still being written ahead is finished first: its writer uses the descriptor.
+    Settle_Quietly();
+    if (fd_.Get() >= 0 && !unnamed_)
+        obsolete_.emplace_back(name_, std::move(fd_));
+    fd_ = Descriptor();
     return Create(generation, names, first, second);
 }
 
@@ -239,9 +265,18 @@ void Recovery_Journal::Sync_Now()
 
 bool Recovery_Journal::Fail(const QString &what, int error)
 {
+    // What the store holds so far stays, still locked: it is the text's last safe copy. The
+    // next write starts a new generation.
     folder_->Switch_Off(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-    Remove();
+    broken_ = true;
     return false;
+}
+
+void Recovery_Journal::Settle_Quietly()
+{
+    if (body_.valid())
+        body_.wait();
+    body_ = {};
 }
 
 void Recovery_Journal::Remove()
@@ -253,6 +288,7 @@ void Recovery_Journal::Remove()
         ::unlinkat(directory, name_.constData(), 0);
     for (const auto &[name, fd] : obsolete_)
         ::unlinkat(directory, name.constData(), 0);
+    folder_->Remove_Held(File_Name(0).chopped(1));
     Close();
 }
 

@@ -28,8 +28,9 @@
 #include <utility>
 #include <vector>
 
-// Every call that writes returns false once the store can no longer be written; the folder is
-// then off and the store's files are gone.
+// Every call that writes returns false when the store could not be written; the folder is then
+// off for a while, and what the store held so far stays (locked) until a Restart replaces it or
+// Remove removes it. Nothing more is appended until a Restart.
 class Recovery_Journal {
 public:
     // Starts a store with the names and the whole text (given as the pieces it lies in).
@@ -37,10 +38,11 @@ public:
                                                    quint32 generation, const Recovery_Names &names,
                                                    QByteArrayView first, QByteArrayView second = {});
     // Writes a clean text's store ahead, without a name: it is named (and so kept) by the first
-    // edit. Null when that cannot be done; the first edit then starts the store itself.
+    // edit. Null when that cannot be done; the first edit then starts the store itself. The
+    // text is dropped as soon as it is written.
     static std::unique_ptr<Recovery_Journal> Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
                                                      quint32 generation, const Recovery_Names &names,
-                                                     const QByteArray &text);
+                                                     QByteArray text);
     // Closes the store and keeps its files: they outlive the run.
     ~Recovery_Journal();
     Recovery_Journal(const Recovery_Journal &) = delete;
@@ -59,6 +61,8 @@ public:
 
     // Puts everything on the disk now, before returning.
     void Sync_Now();
+    // Hands what is to go on the disk to a flush that puts many stores there at once.
+    void Add_To(Recovery_Flush &flush);
     // Removes the store's files.
     void Remove();
 
@@ -73,6 +77,8 @@ private:
     bool Settle();
     bool Append(char kind, QByteArrayView head, QByteArrayView first = {}, QByteArrayView second = {});
     bool Fail(const QString &what, int error);
+    // Waits for a text being written ahead and forgets it.
+    void Settle_Quietly();
     void Arm_Sync();
     void Queue_Sync();
     void Close();
@@ -85,6 +91,8 @@ private:
     // since the last flush.
     std::vector<std::pair<QByteArray, Descriptor>> obsolete_;
     bool new_name_ = false;
+    // A write failed: nothing more is appended to this generation.
+    bool broken_ = false;
     // Not named yet (written ahead, or being written).
     bool unnamed_ = false;
     // The writing ahead: 0 or the error it met.

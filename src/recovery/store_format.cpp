@@ -127,6 +127,16 @@ qint64 Store_Reader::Wanted() const
 
 bool Store_Reader::Feed(QByteArrayView piece)
 {
+    return Take_Piece(piece, nullptr);
+}
+
+bool Store_Reader::Feed(const QByteArray &piece)
+{
+    return Take_Piece(piece, &piece);
+}
+
+bool Store_Reader::Take_Piece(QByteArrayView piece, const QByteArray *owned)
+{
     if (Done() || piece.size() != Wanted()) {
         Stop();
         return false;
@@ -143,7 +153,9 @@ bool Store_Reader::Feed(QByteArrayView piece)
         return true;
     case State::Head: {
         const quint64 length = Get_64(piece.data() + 8);
-        if (length > quint64(total_ - at_) || piece[5] || piece[6] || piece[7]) {
+        // A first record that is no start is known for one before its payload is read.
+        if (length > quint64(total_ - at_) || piece[5] || piece[6] || piece[7] ||
+            (!started_ && (piece[4] != kStart || length != quint64(kStartSize)))) {
             Stop();
             return false;
         }
@@ -155,7 +167,7 @@ bool Store_Reader::Feed(QByteArrayView piece)
         return true;
     }
     case State::Payload:
-        if (Checksum(head_checksum_, piece) != checksum_ || !Record(kind_, piece)) {
+        if (Checksum(head_checksum_, piece) != checksum_ || !Record(kind_, piece, owned)) {
             Stop();
             return false;
         }
@@ -168,7 +180,7 @@ bool Store_Reader::Feed(QByteArrayView piece)
     return false;
 }
 
-bool Store_Reader::Record(char kind, QByteArrayView payload)
+bool Store_Reader::Record(char kind, QByteArrayView payload, const QByteArray *owned)
 {
     const qint64 length = payload.size();
     const char *p = payload.data();
@@ -194,7 +206,7 @@ bool Store_Reader::Record(char kind, QByteArrayView payload)
         return true;
     }
     if (kind == kText) {
-        text_ = payload.toByteArray();
+        text_ = owned ? *owned : payload.toByteArray();
         gap_start_ = gap_end_ = text_.size();
         has_text_ = true;
         return true;

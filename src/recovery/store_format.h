@@ -42,6 +42,11 @@ struct Recovered_Window {
     qint64 last_change = 0;
     // Every file of this window in the folder, older generations included.
     std::vector<QByteArray> files;
+    // The file that gave the text, when it holds more than its good records (damaged, or cut
+    // short by a power cut): what lies beyond them may still be worth something to the user.
+    QByteArray damaged_file;
+    // Whether one of the files was a whole store and gave the text.
+    bool whole = false;
 };
 
 namespace store_format {
@@ -79,6 +84,8 @@ public:
     qint64 Wanted() const;
     // Hands over the next piece, exactly Wanted() bytes. False when the reading stops here.
     bool Feed(QByteArrayView piece);
+    // The same, for a piece read into a buffer of its own: a whole text is then kept without a copy.
+    bool Feed(const QByteArray &piece);
     // Whether the piece wanted next is a record's payload (a caller that reads from a file may
     // take it straight into place).
     bool Wants_Payload() const { return state_ == State::Payload; }
@@ -97,7 +104,8 @@ public:
 
 private:
     enum class State { Magic, Head, Payload, Stopped };
-    bool Record(char kind, QByteArrayView payload);
+    bool Take_Piece(QByteArrayView piece, const QByteArray *owned);
+    bool Record(char kind, QByteArrayView payload, const QByteArray *owned);
     void Stop() { state_ = State::Stopped; }
 
     // The text being rebuilt, with a gap where the last edit ended, so that a run of typing

@@ -3,6 +3,7 @@
 // properly closed windows ask nothing. The end of a run is the main window destroyed without its
 // windows closing, as Exit or a crash leave them.
 
+#include "folder_faults.h"
 #include "main_window_fixture.h"
 #include "test_files.h"
 
@@ -14,17 +15,69 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
+#include "shared/layout_cost.h"
+#include "shared/mod_var.h"
 #include "recovery/recovery_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <fcntl.h>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using platform::Box_Answer;
+
+namespace {
+
+// Flushes to the disk, held back while a test wants to see who waits for them.
+std::mutex g_flush_mutex;
+std::condition_variable g_flush_released;
+bool g_hold_flushes = false;
+int g_flushes_done = 0;
+
+} // namespace
+
+// Files made without a name in the recovery folder: a text written ahead.
+std::atomic<int> g_written_ahead {0};
+QByteArray g_folder;
+
+extern "C" int openat(int directory, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && !g_folder.isEmpty()) {
+        char target[4096] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(directory);
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && g_folder == target)
+            ++g_written_ahead;
+    }
+    return int(::syscall(SYS_openat, directory, path, flags, mode));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    std::unique_lock lock(g_flush_mutex);
+    // Long enough for any wait to show, short enough that a program that waits still ends.
+    g_flush_released.wait_for(lock, std::chrono::seconds(5), [] { return !g_hold_flushes; });
+    ++g_flushes_done;
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 class Tst_Document_Recovery : public QObject {
     Q_OBJECT
@@ -44,7 +97,17 @@ private slots:
     void every_kind_of_edit_is_kept();
     void every_byte_value_comes_back_into_its_file();
     void a_file_name_chosen_without_saving_is_kept();
+    void an_unwritable_folder_stops_nothing_data();
     void an_unwritable_folder_stops_nothing();
+    void a_full_disk_loses_nothing_kept_data();
+    void a_full_disk_loses_nothing_kept();
+    void new_numbers_on_after_the_restored_scripts();
+    void a_text_over_the_line_limit_is_refused_and_kept();
+    void a_damaged_store_gives_its_good_part_and_stays_aside();
+    void a_file_that_is_no_store_stops_nothing();
+    void restoring_waits_for_no_disk();
+    void a_text_is_written_ahead_only_when_an_edit_can_follow_data();
+    void a_text_is_written_ahead_only_when_an_edit_can_follow();
 
 private:
     // Starts a run on the recovery folder; the box is answered from the queue.
@@ -66,6 +129,8 @@ const QString kQuestion = QStringLiteral("Some scripts were not saved when VELK 
 
 void Tst_Document_Recovery::init()
 {
+    // A store that could not be written is tried again at the very next edit.
+    Recovery_Folder::Set_Retry_Pause(0);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
@@ -351,20 +416,226 @@ void Tst_Document_Recovery::a_file_name_chosen_without_saving_is_kept()
     QCOMPARE(Left().front().names.file_name, Path("short.c"));
 }
 
+void Tst_Document_Recovery::an_unwritable_folder_stops_nothing_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("the folder's mode forbids writing") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
 void Tst_Document_Recovery::an_unwritable_folder_stops_nothing()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into any folder");
+    QFETCH(bool, full);
     QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::ExeOwner));
+    std::optional<Unwritable_Folder> unwritable;
+    std::optional<Full_Disk> full_disk;
+    if (full)
+        full_disk.emplace();
+    else
+        unwritable.emplace(QFile::decodeName(Folder()));
     Start();
     Frm_Document *document = New_Script(QStringLiteral("still typed"));
     QCOMPARE(document->Text(), QByteArray("still typed"));
+    // A full disk takes no saved script either, until there is room again.
+    full_disk.reset();
     run_.fakes.dialogs->answers.push_back(Path("saved.bas"));
     mnu_Save_Click(run_.main->Documents());
     QCOMPARE(Read_File(Path("saved.bas")), QByteArray("still typed\r\n"));
     QVERIFY(QDir(QFile::decodeName(Folder())).isEmpty());
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void Tst_Document_Recovery::a_full_disk_loses_nothing_kept_data()
+{
+    QTest::addColumn<bool>("typed_into_the_kept");
+    QTest::newRow("another window's store cannot start") << false;
+    QTest::newRow("the kept window's own edits cannot be written") << true;
+}
+
+// A moment of full disk: what was kept stays kept, the user hears of it once, and the next edit
+// once there is room keeps the whole text again.
+void Tst_Document_Recovery::a_full_disk_loses_nothing_kept()
+{
+    QFETCH(bool, typed_into_the_kept);
+    Start();
+    Frm_Document *kept = New_Script(QStringLiteral("typed while there was room"));
+    {
+        Full_Disk full;
+        if (typed_into_the_kept)
+            QTest::keyClicks(kept->rtf_Text(), QStringLiteral(" and while full"));
+        New_Script(QStringLiteral("X"));
+        QTest::keyClicks(run_.main->Documents().Active()->rtf_Text(), QStringLiteral("Y"));
+    }
+    QTRY_COMPARE(run_.fakes.boxes->shown.size(), 1);
+    QVERIFY(run_.fakes.boxes->shown.front().text.contains(QStringLiteral("cannot keep unsaved scripts for recovery")));
+    QTest::keyClicks(kept->rtf_Text(), QStringLiteral("!"));
+    const QByteArray text = kept->Text();
+    End_Abruptly();
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const std::vector<Recovered_Window> left = Left();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, text);
+}
+
+// A restored "Script 1" and the next New never share a caption.
+void Tst_Document_Recovery::new_numbers_on_after_the_restored_scripts()
+{
+    Start();
+    New_Script(QStringLiteral("first"));
+    New_Script(QString());
+    New_Script(QStringLiteral("third"));
+    End_Abruptly();
+    Start({Box_Answer::Yes});
+    New_Script(QString());
+    QCOMPARE(Captions(), QStringList({"Script 1", "Script 3", "Script 4"}));
+    QCOMPARE(Mod_Var::Script_Count, 1);
+}
+
+// As Open refuses a file with a line the editor cannot lay out, so is such a store: the user is
+// told which, and its text stays for a later start.
+void Tst_Document_Recovery::a_text_over_the_line_limit_is_refused_and_kept()
+{
+    Start();
+    Frm_Document *document = New_Script(QStringLiteral("short"));
+    New_Script(QStringLiteral("fine"));
+    const QByteArray long_line(int(kLongestLineCost) + 10, 'x');
+    document->Set_SelStart(0);
+    document->Set_SelText(long_line);
+    End_Abruptly();
+
+    Start({Box_Answer::Yes});
+    QCOMPARE(Captions(), QStringList({"Script 2"}));
+    QCOMPARE(run_.fakes.boxes->shown.size(), 2);
+    const platform::Box_Request &report = run_.fakes.boxes->shown.at(1);
+    QCOMPARE(report.icon, platform::Box_Icon::Critical);
+    QCOMPARE(report.title, std::optional<QString>(QStringLiteral("VELKIDE")));
+    QVERIFY(report.text.contains(QStringLiteral("Script 1")));
+    End_Abruptly();
+    const std::vector<Recovered_Window> left = Left();
+    QCOMPARE(left.size(), size_t(2));
+    QCOMPARE(left.front().text, long_line + "short");
+}
+
+// A record damaged in the middle: what every record before it confirms comes back, and the file
+// with what lies beyond stays aside (no start offers it again) until the text is saved.
+void Tst_Document_Recovery::a_damaged_store_gives_its_good_part_and_stays_aside()
+{
+    Start();
+    Frm_Document *document = New_Script(QStringLiteral("good"));
+    const QByteArray good = document->Text();
+    QTest::keyClicks(document->rtf_Text(), QStringLiteral("bad"));
+    QTest::keyClicks(document->rtf_Text(), QStringLiteral(" and after"));
+    End_Abruptly();
+    const QString store = QFile::decodeName(Folder()) + QLatin1Char('/') + QDir(QFile::decodeName(Folder())).entryList(QDir::Files).first();
+    QByteArray bytes = Read_File(store);
+    // The record of the 'b' typed after "good": 15 bytes of record after the one of the 'd'.
+    const qsizetype bad = bytes.indexOf(QByteArray("\0\0\0\0\0\0\0b", 8));
+    QVERIFY(bad > 0);
+    bytes[bad + 7] = 'B';
+    QVERIFY(Write_File(store, bytes));
+
+    Start({Box_Answer::Yes});
+    QCOMPARE(Captions(), QStringList({"Script 1"}));
+    Frm_Document *restored = run_.main->Documents().Active();
+    QCOMPARE(restored->Text(), good);
+    const QStringList aside = QDir(QFile::decodeName(Folder())).entryList({QStringLiteral("*.damaged")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(Read_File(QFile::decodeName(Folder()) + QLatin1Char('/') + aside.first()), bytes);
+    // Another start offers only the restored window's own store.
+    QCOMPARE(Left().size(), size_t(0));
+    run_.fakes.dialogs->answers.push_back(Path("saved.bas"));
+    mnu_Save_Click(run_.main->Documents());
+    QVERIFY(QDir(QFile::decodeName(Folder())).entryList({QStringLiteral("*.damaged")}, QDir::Files).isEmpty());
+}
+
+// A file larger than memory, and one that is no store, lie in the folder: they are left alone,
+// and the store beside them is offered.
+void Tst_Document_Recovery::a_file_that_is_no_store_stops_nothing()
+{
+    Start();
+    New_Script(QStringLiteral("kept"));
+    End_Abruptly();
+    QFile huge(QFile::decodeName(Folder()) + QStringLiteral("/huge"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) << 30));
+    huge.close();
+    QVERIFY(Write_File(QFile::decodeName(Folder()) + QStringLiteral("/notes.txt"), "no store"));
+
+    Start({Box_Answer::Yes});
+    QCOMPARE(Captions(), QStringList({"Script 1"}));
+    QCOMPARE(run_.main->Documents().Active()->Text(), QByteArray("kept"));
+    QVERIFY(QFile::exists(huge.fileName()));
+    QCOMPARE(Read_File(QFile::decodeName(Folder()) + QStringLiteral("/notes.txt")), QByteArray("no store"));
+}
+
+// Yes brings many windows back without waiting for the disk: their stores go there together
+// off the window's thread, and the old ones go only once the new ones are there.
+void Tst_Document_Recovery::restoring_waits_for_no_disk()
+{
+    Start();
+    for (const QString &typed : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        New_Script(typed);
+    End_Abruptly();
+    {
+        std::lock_guard lock(g_flush_mutex);
+        g_hold_flushes = true;
+        g_flushes_done = 0;
+    }
+    Start({Box_Answer::Yes});
+    int done = 0;
+    {
+        std::lock_guard lock(g_flush_mutex);
+        done = g_flushes_done;
+        g_hold_flushes = false;
+    }
+    g_flush_released.notify_all();
+    QCOMPARE(done, 0);
+    QCOMPARE(Captions(), QStringList({"Script 1", "Script 2", "Script 3"}));
+    End_Abruptly();
+    QStringList texts;
+    for (const Recovered_Window &window : Left())
+        texts << QString::fromUtf8(window.text);
+    QCOMPARE(texts, QStringList({"one", "two", "three"}));
+    QCOMPARE(QDir(QFile::decodeName(Folder())).entryList(QDir::Files).size(), 3);
+}
+
+void Tst_Document_Recovery::a_text_is_written_ahead_only_when_an_edit_can_follow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("written_ahead");
+    QTest::newRow("closed through its prompt, saved") << "close" << 0;
+    QTest::newRow("saved and left open") << "save" << 1;
+    QTest::newRow("opened") << "open" << 1;
+}
+
+// A text in its file is written ahead for the first edit, but not for a window on its way out.
+void Tst_Document_Recovery::a_text_is_written_ahead_only_when_an_edit_can_follow()
+{
+    QFETCH(QString, how);
+    QFETCH(int, written_ahead);
+    QVERIFY(Write_File(Path("opened.bas"), "Sub A\r\n"));
+    Start();
+    if (how != "open")
+        New_Script(QStringLiteral("typed"))->Set_File_Name(Path("typed.bas"));
+    // From here on, only a text written ahead makes a file in the folder.
+    g_folder = Folder();
+    g_written_ahead = 0;
+    if (how == "open") {
+        Open_File("opened.bas");
+    } else {
+        if (how == "close") {
+            run_.fakes.boxes->answers = {Box_Answer::Yes};
+            mnu_Close_Click(run_.main->Documents());
+            QTRY_VERIFY(Captions().isEmpty());
+        } else {
+            mnu_Save_Click(run_.main->Documents());
+        }
+    }
+    // Whatever waits for the window to be left alone has had its turn.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    g_folder.clear();
+    QCOMPARE(int(g_written_ahead), written_ahead);
+    if (how != "open")
+        QVERIFY(Read_File(Path("typed.bas")).startsWith("typed"));
 }
 
 QTEST_MAIN(Tst_Document_Recovery)

@@ -3,6 +3,7 @@
 // that a live writer holds is not offered; a new generation replaces the old one only once it is
 // on the disk; a folder that cannot be written turns recovery off.
 
+#include "folder_faults.h"
 #include "test_files.h"
 
 #include "recovery/recovery_journal.h"
@@ -12,8 +13,38 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// The flush thread's calls, watched from here: a test may look at the folder the moment a file
+// is removed, or have the disk refuse a flush.
+std::function<void()> g_on_unlink;
+std::atomic<bool> g_flush_fails {false};
+
+} // namespace
+
+extern "C" int unlinkat(int directory, const char *path, int flags)
+{
+    if (g_on_unlink)
+        g_on_unlink();
+    return int(::syscall(SYS_unlinkat, directory, path, flags));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    if (g_flush_fails) {
+        errno = EIO;
+        return -1;
+    }
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -57,8 +88,12 @@ private slots:
     void a_damaged_record_ends_the_reading();
     void a_live_writer_keeps_its_store();
     void a_new_generation_replaces_the_old_once_on_disk();
+    void an_old_generation_stays_locked_until_it_is_gone();
+    void a_failed_flush_turns_recovery_off_and_keeps_the_old_generation();
     void windows_come_in_the_order_they_were_opened();
+    void two_editors_never_offer_the_same_store();
     void the_folder_and_files_are_private();
+    void an_unwritable_folder_turns_recovery_off_data();
     void an_unwritable_folder_turns_recovery_off();
     void removing_leaves_nothing();
 
@@ -294,6 +329,43 @@ void Tst_Recovery_Store::a_new_generation_replaces_the_old_once_on_disk()
     QCOMPARE(Read_Recovery_Store(Only_File())->text, QByteArray("new"));
 }
 
+// Another editor starting while the old generation is being removed must not find it unlocked:
+// it would offer a text whose writer still runs.
+void Tst_Recovery_Store::an_old_generation_stays_locked_until_it_is_gone()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
+    QVERIFY(journal);
+    journal->Sync_Now();
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "new"));
+    QList<size_t> offered;
+    g_on_unlink = [&] { offered << Recovery_Folder::Open(Folder())->Left_Behind().size(); };
+    journal->Sync_Now();
+    g_on_unlink = nullptr;
+    QCOMPARE(offered, QList<size_t> {0});
+    QCOMPARE(Files().size(), 1);
+}
+
+// A flush the disk refuses: the new generation may not be there, so the old one stays, still
+// held by this editor, and recovery is off as when a store cannot be written.
+void Tst_Recovery_Store::a_failed_flush_turns_recovery_off_and_keeps_the_old_generation()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto journal = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "old");
+    QVERIFY(journal);
+    journal->Sync_Now();
+    QVERIFY(journal->Restart(2, {QStringLiteral("Script 1"), QString()}, "new"));
+    g_flush_fails = true;
+    journal->Sync_Now();
+    g_flush_fails = false;
+    QVERIFY(!folder->On());
+    QCOMPARE(Files().size(), 2);
+    QVERIFY(Recovery_Folder::Open(Folder())->Left_Behind().empty());
+    // Saved after all: both go.
+    journal->Remove();
+    QVERIFY(Files().isEmpty());
+}
+
 void Tst_Recovery_Store::windows_come_in_the_order_they_were_opened()
 {
     auto folder = Recovery_Folder::Open(Folder());
@@ -305,6 +377,27 @@ void Tst_Recovery_Store::windows_come_in_the_order_they_were_opened()
     for (const Recovered_Window &window : Recovery_Folder::Open(Folder())->Left_Behind())
         captions << window.names.caption;
     QCOMPARE(captions, QStringList({"Script 1", "Script 2", "Script 3", "Script 12"}));
+}
+
+// Two editors starting together after a crash: whichever lists a window first offers it, the
+// other asks nothing about it, until the first lets it go.
+void Tst_Recovery_Store::two_editors_never_offer_the_same_store()
+{
+    auto folder = Recovery_Folder::Open(Folder());
+    auto first = Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "one");
+    auto second = Recovery_Journal::Start(folder, 2, 1, {QStringLiteral("Script 2"), QString()}, "two");
+    QVERIFY(first && second && second->Restart(2, {QStringLiteral("Script 2"), QString()}, "two again"));
+    first.reset();
+    second.reset();
+    auto one = Recovery_Folder::Open(Folder());
+    auto other = Recovery_Folder::Open(Folder());
+    const std::vector<Recovered_Window> offered = one->Left_Behind();
+    QCOMPARE(offered.size(), size_t(2));
+    QVERIFY(other->Left_Behind().empty());
+    one->Release(offered.back());
+    const std::vector<Recovered_Window> left = other->Left_Behind();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().text, QByteArray("two again"));
 }
 
 void Tst_Recovery_Store::the_folder_and_files_are_private()
@@ -321,16 +414,31 @@ void Tst_Recovery_Store::the_folder_and_files_are_private()
     QCOMPARE(info.st_mode & 0777, 0600u);
 }
 
+void Tst_Recovery_Store::an_unwritable_folder_turns_recovery_off_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("the folder's mode forbids writing") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
 void Tst_Recovery_Store::an_unwritable_folder_turns_recovery_off()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into any folder");
+    QFETCH(bool, full);
     QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::ExeOwner));
+    std::optional<Unwritable_Folder> unwritable;
+    std::optional<Full_Disk> full_disk;
+    if (full)
+        full_disk.emplace();
+    else
+        unwritable.emplace(QFile::decodeName(Folder()));
     auto folder = Recovery_Folder::Open(Folder());
-    QVERIFY(!folder->On());
+    if (!full)
+        QVERIFY(!folder->On());
     QVERIFY(!Recovery_Journal::Start(folder, 1, 1, {QStringLiteral("Script 1"), QString()}, "x"));
-    QVERIFY(QFile::setPermissions(QFile::decodeName(Folder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(!folder->On());
+    unwritable.reset();
+    full_disk.reset();
+    QVERIFY(Files().isEmpty());
 }
 
 void Tst_Recovery_Store::removing_leaves_nothing()
