@@ -66,6 +66,13 @@ Descriptor Open_Work_File(const QString &entry, int flags, Links links, const ch
         Fail(doing, entry, Error_Text(errno));
     if (!S_ISREG(info.st_mode))
         Fail(doing, entry, Kind_Of(info.st_mode));
+    // A file with other names is refused rather than written through: a scripts folder copied
+    // with cp -al or rsync --link-dest shares its files with the original, which would then
+    // hold the script too. Replacing the name with a new file instead would need a temporary
+    // file in the compiler's folder and would change the owner and rights of a work file that
+    // another user made; the report tells the user which name to remove.
+    if ((flags & O_ACCMODE) != O_RDONLY && info.st_nlink > 1)
+        Fail(doing, entry, QStringLiteral("it has other names (hard links)"));
     return file;
 }
 

@@ -961,6 +961,16 @@ void Tst_Test_Compile::work_file_failures_are_reported_data()
         << "dangling link" << "script.bas" << text << "Cannot write the work file script.bas: it is a symbolic link";
     QTest::newRow("COMPILE.BAT links to a file not there yet")
         << "dangling link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a symbolic link";
+    // Another name of a file elsewhere (a folder copied with cp -al or rsync --link-dest) would
+    // have that file rewritten with the script.
+    QTest::newRow("script.bas has another name elsewhere")
+        << "hard link" << "script.bas" << text << "Cannot write the work file script.bas: it has other names (hard links)";
+    QTest::newRow("SCRIPT.BAS in capitals has another name elsewhere")
+        << "hard link" << "SCRIPT.BAS" << text << "Cannot write the work file SCRIPT.BAS: it has other names (hard links)";
+    QTest::newRow("COMPILE.BAT has another name elsewhere")
+        << "hard link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it has other names (hard links)";
+    QTest::newRow("compile.bat in small letters has another name elsewhere")
+        << "hard link" << "compile.bat" << text << "Cannot write the work file compile.bat: it has other names (hard links)";
     QTest::newRow("text the code page cannot hold")
         << "" << "" << QByteArray("print \"\xe6\xbc\xa2\"")
         << "The script holds a character that the Windows-1252 code page cannot hold";
@@ -987,6 +997,9 @@ void Tst_Test_Compile::work_file_failures_are_reported()
         QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0600) == 0);
         if (obstacle == QLatin1String("read pipe"))
             QVERIFY((reader = ::open(QFile::encodeName(place).constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    } else if (obstacle == QLatin1String("hard link")) {
+        QVERIFY(Write_File(target, precious));
+        QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(place).constData()) == 0);
     } else if (obstacle.endsWith(QLatin1String("link"))) {
         if (obstacle == QLatin1String("link"))
             QVERIFY(Write_File(target, precious));
@@ -1021,7 +1034,7 @@ void Tst_Test_Compile::work_file_failures_are_reported()
                 QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
         }
     }
-    if (obstacle == QLatin1String("link"))
+    if (obstacle == QLatin1String("link") || obstacle == QLatin1String("hard link"))
         QCOMPARE(Read_File(target), precious);
     if (obstacle == QLatin1String("dangling link"))
         QVERIFY(!QFileInfo::exists(target));
