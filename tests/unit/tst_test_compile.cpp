@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -213,6 +214,7 @@ private slots:
     void log_that_is_no_file_data();
     void log_that_is_no_file();
     void huge_log_read_to_its_first_line_only();
+    void compiler_output_stays_out_of_the_editor_s_own();
 
 private:
     Frm_Document *New_Script(const QByteArray &text);
@@ -1100,6 +1102,39 @@ void Tst_Test_Compile::huge_log_read_to_its_first_line_only()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QVERIFY(run_.fakes.boxes->shown[0].text.startsWith(QChar(0)));
     QVERIFY(run_.fakes.boxes->shown[0].text.size() < 1024 * 1024);
+}
+
+// A compiler may write without end to its standard output and error; the editor's own output
+// (a terminal, a log file of the desktop session) must not take it. The compiler's writes still
+// succeed: it runs to its end.
+void Tst_Test_Compile::compiler_output_stays_out_of_the_editor_s_own()
+{
+    Fake_Compiler("echo from-the-compiler-out\necho from-the-compiler-err >&2\n"
+                  "printf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Ready_Workspace("print 1");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QByteArray caught_name = QFile::encodeName(elsewhere.filePath(QStringLiteral("editor output")));
+    const int caught = ::open(caught_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(caught >= 0);
+    const int old_out = ::dup(STDOUT_FILENO);
+    const int old_err = ::dup(STDERR_FILENO);
+    QVERIFY(old_out >= 0 && old_err >= 0);
+    std::fflush(nullptr);
+    ::dup2(caught, STDOUT_FILENO);
+    ::dup2(caught, STDERR_FILENO);
+    ::close(caught);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    std::fflush(nullptr);
+    ::dup2(old_out, STDOUT_FILENO);
+    ::dup2(old_err, STDERR_FILENO);
+    ::close(old_out);
+    ::close(old_err);
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    const QByteArray output = Read_File(QFile::decodeName(caught_name));
+    QVERIFY2(!output.contains("from-the-compiler"), output.constData());
 }
 
 QTEST_MAIN(Tst_Test_Compile)
