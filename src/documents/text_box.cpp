@@ -1,5 +1,6 @@
 #include "documents/text_box.h"
 
+#include "documents/wait_cursor.h"
 #include "platform/failure_report.h"
 #include "shared/layout_cost.h"
 
@@ -327,7 +328,18 @@ bool Text_Box::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!QsciScintilla::canInsertFromMimeData(source))
         return false;
-    if (Lines_Fit(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), Offered_By(source).text))
+    bool fits = false;
+    if (dragging_) {
+        // A drop lands where the pointer is, wherever the selection is; the drag shows its own
+        // pointer, and its text came with the drag.
+        fits = Lines_Fit(drop_position_, drop_position_, Offered_By(source).text);
+    } else {
+        // Another program's clipboard sends its text only now, seconds for a large one; the
+        // toolkit cannot ask its size first.
+        const Wait_Cursor waiting;
+        fits = Lines_Fit(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), Offered_By(source).text);
+    }
+    if (fits)
         return true;
     offer_ = {};
     if (!dragging_)
@@ -344,10 +356,25 @@ QByteArray Text_Box::fromMimeData(const QMimeData *source, bool &rectangular) co
     return text;
 }
 
+// Where the library will drop the text: the position nearest the pointer, as it works it out
+// itself on each move (and keeps for the drop).
+void Text_Box::Follow_Drag(const QDropEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    drop_position_ = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), long(at.y()));
+}
+
 void Text_Box::dragEnterEvent(QDragEnterEvent *event)
 {
     dragging_ = true;
+    Follow_Drag(event);
     QsciScintilla::dragEnterEvent(event);
+}
+
+void Text_Box::dragMoveEvent(QDragMoveEvent *event)
+{
+    Follow_Drag(event);
+    QsciScintilla::dragMoveEvent(event);
 }
 
 void Text_Box::dragLeaveEvent(QDragLeaveEvent *event)

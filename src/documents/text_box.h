@@ -67,6 +67,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -92,6 +93,9 @@ private:
     std::optional<Edit> untold_edit_;
     bool replacing_all_ = false;
     bool dragging_ = false;
+    // Where a drag would drop its text now; a drop is measured there, not at the selection.
+    long drop_position_ = 0;
+    void Follow_Drag(const QDropEvent *event);
     // What a paste or a drop is about to take, read once: another program's clipboard is asked
     // anew at every read, a megabyte taking tens of milliseconds.
     struct Offer {
