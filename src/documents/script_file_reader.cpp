@@ -2,14 +2,13 @@
 
 #include "shared/ansi_text.h"
 #include "shared/descriptor.h"
+#include "shared/posix_io.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool Script_Text::Take(QByteArrayView ansi)
 {
@@ -50,14 +49,11 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
         // A file that grows while it is read is read up to the limit, and one byte more only to
         // learn that it went beyond it.
         const qint64 wanted = total < kLargestScriptSize ? std::min<qint64>(piece.size(), kLargestScriptSize - total) : 1;
-        const ssize_t got = ::read(file.Get(), piece.data(), size_t(wanted));
+        const qsizetype got = Read_All(file, piece.data(), qsizetype(wanted));
+        if (got < 0)
+            return std::nullopt;
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
         if (total >= kLargestScriptSize)
             return std::nullopt;
         total += got;

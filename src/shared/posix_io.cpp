@@ -1,0 +1,59 @@
+#include "shared/posix_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <vector>
+
+bool Write_All(const Descriptor &file, QByteArrayView bytes)
+{
+    return Write_All(file, std::span<const QByteArrayView>(&bytes, 1));
+}
+
+bool Write_All(const Descriptor &file, std::span<const QByteArrayView> pieces)
+{
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            left.push_back({const_cast<char *>(piece.data()), size_t(piece.size())});
+    }
+    size_t first = 0;
+    while (first < left.size()) {
+        const ssize_t written = ::writev(file.Get(), left.data() + first, int(std::min<size_t>(left.size() - first, IOV_MAX)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        size_t done = size_t(written);
+        while (first < left.size() && done >= left[first].iov_len) {
+            done -= left[first].iov_len;
+            ++first;
+        }
+        if (first < left.size()) {
+            left[first].iov_base = static_cast<char *>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
+    }
+    return true;
+}
+
+qsizetype Read_All(const Descriptor &file, char *into, qsizetype size)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(file.Get(), into + done, size_t(std::min<qsizetype>(size - done, SSIZE_MAX)));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        done += got;
+    }
+    return done;
+}
