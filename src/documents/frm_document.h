@@ -54,9 +54,10 @@ public:
     // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
-    // The file that Save writes this document to; empty until one is chosen. Commands change it
-    // through Set_File_Name, so that the recovery store keeps up.
-    QString File_Name;
+    // The file that Save writes this document to; empty until one is chosen.
+    QString File_Name() const { return file_name_; }
+    // The one way to change it (Save As, a failed write, the save prompt, a window brought back
+    // after a crash), so that the recovery store keeps up.
     void Set_File_Name(const QString &file_name);
 
     // From now on the window keeps its unsaved text in a store of the recovery folder.
@@ -107,5 +108,6 @@ private:
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;
+    QString file_name_;
     std::unique_ptr<Document_Recovery> recovery_;
 };
