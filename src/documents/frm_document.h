@@ -70,6 +70,14 @@ public:
     bool Keep_Text_Now();
 
     void Repaint();
+    // The line operations of the edit control that the record stands in for, by display line (a
+    // wrapped line counts as several). Nothing in the program asks for them: the test compile
+    // counts the script's own lines (Script_Line_Start below). They stay as the record's promise
+    // for a caller that wants the lines as the user sees them, and they cost what that means:
+    // the first call after any change of the text wraps every line of it (for a 20 MB script a
+    // fraction of a second with the patched editor widget, about 25 s with the stock one; see
+    // bench_document_record, "first display-line query"), where Script_Line_* cost a lookup.
+    // Do not call them on a path that a key or F5 takes.
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.
     qint32 Line_Start(qint32 line);
     // The number of characters of the display line that holds an offset, without its line break.

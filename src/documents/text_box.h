@@ -48,6 +48,10 @@ public:
     // What a paste is told when it would make a line too long.
     static QString Line_Too_Long();
 
+    // Display lines, for the document record's line operations and for tests of the wrapping.
+    // Each of these first wraps every line that still waits to be wrapped, all of them after a
+    // change of the text: the freeze the lazy wrapping exists to avoid, so no key and no command
+    // of the program asks for them.
     qint32 Display_Line_Count();
     // The display line (a wrapped line counts as several) that holds a byte position.
     qint32 Display_Line_Of(long position);
