@@ -51,7 +51,7 @@
 #include "shared/ansi_text.h"
 #include "shared/layout_cost.h"
 #include "shared/mod_var.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_folder.h"
 
 #include "bench_support.h"
 

@@ -5,7 +5,7 @@
 #include "documents/loaded_forms.h"
 #include "platform/failure_report.h"
 #include "shared/mod_var.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_folder.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "documents/frm_document.h"
 #include "documents/open_documents.h"
 #include "platform/platform.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_folder.h"
 
 void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
 {

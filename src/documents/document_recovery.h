@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/text_box.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_journal.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "platform/failure_report.h"
 #include "shared/program_icon.h"
 #include "shared/mod_var.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_folder.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -14,7 +14,7 @@
 #include "documents/loaded_forms.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
-#include "shared/recovery_store.h"
+#include "recovery/recovery_folder.h"
 
 #include <QDir>
 #include <QMdiArea>

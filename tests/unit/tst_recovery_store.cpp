@@ -5,7 +5,7 @@
 
 #include "test_files.h"
 
-#include "shared/recovery_store.h"
+#include "recovery/recovery_journal.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,0 +1,267 @@
+#include "recovery/recovery_journal.h"
+
+#include "shared/file_lock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+// A flush follows the first unflushed write after this long, well within the second that a
+// power cut may cost.
+constexpr int kSyncDelayMs = 500;
+
+// Writes every byte of the pieces, however the system splits the writing.
+bool Write_All(int fd, std::vector<iovec> pieces)
+{
+    std::erase_if(pieces, [](const iovec &piece) { return piece.iov_len == 0; });
+    size_t first = 0;
+    while (first < pieces.size()) {
+        const ssize_t written = ::writev(fd, pieces.data() + first, int(std::min<size_t>(pieces.size() - first, IOV_MAX)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        size_t left = size_t(written);
+        while (first < pieces.size() && left >= pieces[first].iov_len) {
+            left -= pieces[first].iov_len;
+            ++first;
+        }
+        if (first < pieces.size()) {
+            pieces[first].iov_base = static_cast<char *>(pieces[first].iov_base) + left;
+            pieces[first].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+iovec Piece(QByteArrayView bytes)
+{
+    return {const_cast<char *>(bytes.data()), size_t(bytes.size())};
+}
+
+// Writes one record: its head and the payload in up to three pieces.
+bool Write_Record(int fd, char kind, QByteArrayView head, QByteArrayView first = {}, QByteArrayView second = {})
+{
+    const QByteArray record = store_format::Record_Head(kind, head, first, second);
+    return Write_All(fd, {Piece(record), Piece(head), Piece(first), Piece(second)});
+}
+
+} // namespace
+
+Recovery_Journal::Recovery_Journal(std::shared_ptr<Recovery_Folder> folder, quint32 window)
+    : folder_(std::move(folder)), window_(window)
+{
+    sync_timer_.setSingleShot(true);
+    sync_timer_.setInterval(kSyncDelayMs);
+    QObject::connect(&sync_timer_, &QTimer::timeout, [this] { Queue_Sync(); });
+}
+
+// The flush runs on the folder's own thread, with descriptors of its own: the store may be
+// closed meanwhile. The old generations' descriptors go along, keeping their locks until the
+// files are gone.
+void Recovery_Journal::Queue_Sync()
+{
+    Recovery_Folder::Sync_Job job;
+    Descriptor fd(fd_.Get() >= 0 ? ::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (fd.Get() >= 0)
+        job.files.push_back(std::move(fd));
+    job.folder = new_name_;
+    new_name_ = false;
+    for (auto &[name, old_fd] : obsolete_) {
+        job.obsolete.push_back(name);
+        job.files.push_back(std::move(old_fd));
+    }
+    obsolete_.clear();
+    folder_->Queue(std::move(job));
+}
+
+std::unique_ptr<Recovery_Journal> Recovery_Journal::Start(std::shared_ptr<Recovery_Folder> folder, quint32 window,
+                                                          quint32 generation, const Recovery_Names &names,
+                                                          QByteArrayView first, QByteArrayView second)
+{
+    if (!folder->On())
+        return nullptr;
+    std::unique_ptr<Recovery_Journal> journal(new Recovery_Journal(std::move(folder), window));
+    if (!journal->Create(generation, names, first, second))
+        return nullptr;
+    return journal;
+}
+
+Recovery_Journal::~Recovery_Journal()
+{
+    Close();
+}
+
+bool Recovery_Journal::Create(quint32 generation, const Recovery_Names &names, QByteArrayView first, QByteArrayView second)
+{
+    const int directory = folder_->directory_.Get();
+    name_ = File_Name(generation);
+    // Made without a name, locked, filled and only then named: another editor never finds a
+    // store of ours unlocked or half written.
+    fd_ = Descriptor(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    const bool unnamed = fd_.Get() >= 0;
+    if (!unnamed)
+        fd_ = Descriptor(::openat(directory, name_.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd_.Get() < 0)
+        return Fail(QString::fromLocal8Bit(folder_->path_), errno);
+    if (!Hold_File_Lock(fd_.Get()))
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    if (!Write_Head(fd_.Get(), Start_Payload(generation), names, first, second))
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    edit_bytes_ = 0;
+    unnamed_ = unnamed;
+    new_name_ = true;
+    Arm_Sync();
+    return Publish();
+}
+
+QByteArray Recovery_Journal::Start_Payload(quint32 generation) const
+{
+    return store_format::Start_Payload(folder_->run_, quint32(::getpid()), window_, generation);
+}
+
+bool Recovery_Journal::Write_Head(int fd, const QByteArray &start, const Recovery_Names &names, QByteArrayView first,
+                                  QByteArrayView second)
+{
+    return Write_All(fd, {Piece(store_format::Magic())}) && Write_Record(fd, store_format::kStart, start) &&
+           Write_Record(fd, store_format::kNames, store_format::Names_Payload(names)) &&
+           Write_Record(fd, store_format::kText, {}, first, second);
+}
+
+std::unique_ptr<Recovery_Journal> Recovery_Journal::Prepare(std::shared_ptr<Recovery_Folder> folder, quint32 window,
+                                                            quint32 generation, const Recovery_Names &names,
+                                                            const QByteArray &text)
+{
+    if (!folder->On())
+        return nullptr;
+    std::unique_ptr<Recovery_Journal> journal(new Recovery_Journal(std::move(folder), window));
+    Recovery_Journal &self = *journal;
+    const int directory = self.folder_->directory_.Get();
+    self.name_ = self.File_Name(generation);
+    // Only a file without a name can be written behind the window's back: nobody finds it
+    // before the first edit names it, by which time it is whole.
+    self.fd_ = Descriptor(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (self.fd_.Get() < 0 || !Hold_File_Lock(self.fd_.Get()))
+        return nullptr;
+    self.unnamed_ = true;
+    self.body_ = std::async(std::launch::async, [fd = self.fd_.Get(), start = self.Start_Payload(generation), names, text] {
+        return Write_Head(fd, start, names, text) ? 0 : errno;
+    });
+    return journal;
+}
+
+bool Recovery_Journal::Settle()
+{
+    if (!body_.valid())
+        return true;
+    const int error = body_.get();
+    if (error != 0)
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), error);
+    return true;
+}
+
+bool Recovery_Journal::Publish()
+{
+    if (!Settle())
+        return false;
+    if (!unnamed_)
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.Get());
+    if (::linkat(AT_FDCWD, self.constData(), folder_->directory_.Get(), name_.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    unnamed_ = false;
+    new_name_ = true;
+    Arm_Sync();
+    return true;
+}
+
+QByteArray Recovery_Journal::File_Name(quint32 generation) const
+{
+    return QByteArray::number(folder_->run_, 16) + '-' + QByteArray::number(::getpid()) + '-' +
+           QByteArray::number(window_) + '-' + QByteArray::number(generation);
+}
+
+bool Recovery_Journal::Append(char kind, QByteArrayView head, QByteArrayView first, QByteArrayView second)
+{
+    if (fd_.Get() < 0 || !Settle())
+        return false;
+    if (!Write_Record(fd_.Get(), kind, head, first, second))
+        return Fail(QString::fromLocal8Bit(folder_->path_ + '/' + name_), errno);
+    edit_bytes_ += store_format::kRecordHead + head.size() + first.size() + second.size();
+    Arm_Sync();
+    return true;
+}
+
+bool Recovery_Journal::Names(const Recovery_Names &names)
+{
+    return Append(store_format::kNames, store_format::Names_Payload(names));
+}
+
+bool Recovery_Journal::Insert(qint64 position, QByteArrayView bytes)
+{
+    return Append(store_format::kInsert, store_format::Insert_Head(position), bytes) && Publish();
+}
+
+bool Recovery_Journal::Delete(qint64 position, qint64 length)
+{
+    return Append(store_format::kDelete, store_format::Delete_Payload(position, length)) && Publish();
+}
+
+bool Recovery_Journal::Restart(quint32 generation, const Recovery_Names &names, QByteArrayView first, QByteArrayView second)
+{
+    // The old generation stays locked and on the disk until the new one is there.
+    obsolete_.emplace_back(name_, std::move(fd_));
+    return Create(generation, names, first, second);
+}
+
+void Recovery_Journal::Arm_Sync()
+{
+    // Not pushed back by further writes: the first unflushed one sets the time.
+    if (!sync_timer_.isActive())
+        sync_timer_.start();
+}
+
+void Recovery_Journal::Sync_Now()
+{
+    if (fd_.Get() < 0)
+        return;
+    sync_timer_.stop();
+    Queue_Sync();
+    folder_->Wait_For_Disk();
+}
+
+bool Recovery_Journal::Fail(const QString &what, int error)
+{
+    folder_->Switch_Off(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    Remove();
+    return false;
+}
+
+void Recovery_Journal::Remove()
+{
+    const int directory = folder_->directory_.Get();
+    if (body_.valid())
+        body_.wait();
+    if (fd_.Get() >= 0 && !unnamed_)
+        ::unlinkat(directory, name_.constData(), 0);
+    for (const auto &[name, fd] : obsolete_)
+        ::unlinkat(directory, name.constData(), 0);
+    Close();
+}
+
+void Recovery_Journal::Close()
+{
+    sync_timer_.stop();
+    // The body's writer still uses the descriptor.
+    if (body_.valid())
+        body_.wait();
+    fd_ = Descriptor();
+    obsolete_.clear();
+}
