@@ -80,7 +80,7 @@ Descriptor Open_Work_File(const QString &entry, int flags, Links links, const ch
 // Up to size bytes; fewer only at the end of the file.
 qsizetype Read_Some(const Descriptor &file, char *into, qsizetype size, const QString &entry)
 {
-    const qsizetype got = Read_All(file, into, size);
+    const qsizetype got = Read_All(file.Get(), into, size);
     if (got < 0)
         Fail("read", entry, Error_Text(errno));
     return got;
@@ -123,7 +123,7 @@ void Write_Work_Files(const Work_Folder &folder, const QList<Work_File> &files)
         // Overwritten in place and then cut to size rather than emptied first: the file system
         // then has no reason to push the old content to disk before the new one is written.
         const QList<QByteArrayView> &pieces = files[qsizetype(i)].pieces;
-        if (!Write_All(opened[i], std::span(pieces.constData(), size_t(pieces.size()))))
+        if (!Write_All(opened[i].Get(), std::span(pieces.constData(), size_t(pieces.size()))))
             Fail("write", entry, Error_Text(errno));
         off_t size = 0;
         for (const QByteArrayView piece : pieces)

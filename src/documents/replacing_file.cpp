@@ -112,7 +112,7 @@ bool Replacing_File::Write(QByteArrayView bytes)
 {
     if (file_.Get() < 0 || failed_)
         return false;
-    failed_ = !Write_All(file_, bytes);
+    failed_ = !Write_All(file_.Get(), bytes);
     return !failed_;
 }
 

@@ -49,7 +49,7 @@ std::optional<QByteArray> Read_Script_File(const QString &path)
         // A file that grows while it is read is read up to the limit, and one byte more only to
         // learn that it went beyond it.
         const qint64 wanted = total < kLargestScriptSize ? std::min<qint64>(piece.size(), kLargestScriptSize - total) : 1;
-        const qsizetype got = Read_All(file, piece.data(), qsizetype(wanted));
+        const qsizetype got = Read_All(file.Get(), piece.data(), qsizetype(wanted));
         if (got < 0)
             return std::nullopt;
         if (got == 0)

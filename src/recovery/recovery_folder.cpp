@@ -1,7 +1,9 @@
 #include "recovery/recovery_folder.h"
 
 #include "shared/file_lock.h"
+#include "shared/posix_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,19 +18,11 @@
 
 namespace {
 
+// A store that cannot be read is no store: empty.
 QByteArray Read_Whole(int fd, qint64 size)
 {
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(qsizetype(done));
+    bytes.truncate(std::max<qsizetype>(0, Read_All(fd, bytes.data(), qsizetype(size))));
     return bytes;
 }
 

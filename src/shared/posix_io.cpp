@@ -7,12 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
-bool Write_All(const Descriptor &file, QByteArrayView bytes)
+bool Write_All(int fd, QByteArrayView bytes)
 {
-    return Write_All(file, std::span<const QByteArrayView>(&bytes, 1));
+    return Write_All(fd, std::span<const QByteArrayView>(&bytes, 1));
 }
 
-bool Write_All(const Descriptor &file, std::span<const QByteArrayView> pieces)
+bool Write_All(int fd, std::span<const QByteArrayView> pieces)
 {
     std::vector<iovec> left;
     left.reserve(pieces.size());
@@ -22,7 +22,7 @@ bool Write_All(const Descriptor &file, std::span<const QByteArrayView> pieces)
     }
     size_t first = 0;
     while (first < left.size()) {
-        const ssize_t written = ::writev(file.Get(), left.data() + first, int(std::min<size_t>(left.size() - first, IOV_MAX)));
+        const ssize_t written = ::writev(fd, left.data() + first, int(std::min<size_t>(left.size() - first, IOV_MAX)));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -41,11 +41,11 @@ bool Write_All(const Descriptor &file, std::span<const QByteArrayView> pieces)
     return true;
 }
 
-qsizetype Read_All(const Descriptor &file, char *into, qsizetype size)
+qsizetype Read_All(int fd, char *into, qsizetype size)
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t got = ::read(file.Get(), into + done, size_t(std::min<qsizetype>(size - done, SSIZE_MAX)));
+        const ssize_t got = ::read(fd, into + done, size_t(std::min<qsizetype>(size - done, SSIZE_MAX)));
         if (got == 0)
             break;
         if (got < 0) {

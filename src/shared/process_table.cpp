@@ -52,7 +52,7 @@ std::optional<Process_Entry> Read_Process_Entry(pid_t pid)
     if (file.Get() < 0)
         return std::nullopt;
     char stat[1024];
-    const qsizetype length = Read_All(file, stat, sizeof stat - 1);
+    const qsizetype length = Read_All(file.Get(), stat, sizeof stat - 1);
     if (length <= 0)
         return std::nullopt;
     stat[length] = '\0';

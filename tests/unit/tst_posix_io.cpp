@@ -69,11 +69,11 @@ private slots:
         bool written = false;
         std::thread writer([&pipe, &pieces, &written] {
             const std::vector<QByteArrayView> views(pieces.cbegin(), pieces.cend());
-            written = Write_All(pipe.write_end, std::span(views));
+            written = Write_All(pipe.write_end.Get(), std::span(views));
             pipe.write_end = Descriptor();
         });
         QByteArray got(asked, Qt::Uninitialized);
-        const qsizetype count = Read_All(pipe.read_end, got.data(), asked);
+        const qsizetype count = Read_All(pipe.read_end.Get(), got.data(), asked);
         pipe.read_end = Descriptor();
         writer.join();
         QCOMPARE(count, read);
@@ -108,10 +108,10 @@ private slots:
                 while (signals_caught < round)
                     ::sched_yield();
             }
-            Write_All(pipe.write_end, QByteArrayView("abc"));
+            Write_All(pipe.write_end.Get(), QByteArrayView("abc"));
         });
         char got[3] = {};
-        const qsizetype count = Read_All(pipe.read_end, got, 3);
+        const qsizetype count = Read_All(pipe.read_end.Get(), got, 3);
         interrupter.join();
         ::sigaction(SIGUSR1, &old, nullptr);
         QCOMPARE(count, qsizetype(3));
