@@ -37,11 +37,13 @@ public:
     void Tell_Edits_To(std::function<void(const Edit &)> listener);
     void Finish_Edit();
 
+    // Character offsets (text_box_offsets.cpp).
     qint32 Length_In_Characters() const;
     // Byte position of a character offset; offsets past the end give the end.
     long Position_Of(qint32 offset) const;
     qint32 Offset_Of(long position) const;
 
+    // The paste guard (text_box_paste_guard.cpp).
     // Whether utf8 put in place of the bytes between two positions leaves every line one the
     // editor can lay out without keeping the window from answering (see shared/layout_cost.h).
     bool Lines_Fit(long from, long to, QByteArrayView utf8) const;
