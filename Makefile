@@ -64,9 +64,11 @@ package:
 package-check: package
 	tests/scripts/check_package.sh build/package/velk-ide_*_amd64.deb
 
-# The README's pictures, taken from the real program on a private Xvfb display.
+# The README's and the tutorial's pictures, taken from the real program on a private Xvfb display.
 screenshots: deps-test build
 	./scripts/screenshots build/release/src/velk_ide build/release/tools/velk_compiler docs/screenshots
+	# The tutorial page shows the compiler's answer as the README does.
+	cp docs/screenshots/test_compile.png resources/tutorial/test_compile.png
 
 clean:
 	rm -rf build

@@ -1,7 +1,8 @@
 # Where `cmake --install` and the Debian package put the program: the editor as bin/velk-ide with
 # velk-ide-install-wine beside it, the stand-in compiler in lib/velk-ide, the desktop entry, its
-# icon in the hicolor theme, the AppStream metainfo, the manual pages, and under share/velk-ide/demo
-# a workspace to copy, whose VELK.EXE is a link to the stand-in compiler.
+# icon in the hicolor theme, the AppStream metainfo, the manual pages, under share/velk-ide/demo
+# a workspace to copy, whose VELK.EXE is a link to the stand-in compiler, and under
+# share/velk-ide/tutorial the scripting tutorial.
 include(GNUInstallDirs)
 # make package builds the editor and the stand-in compiler only, not every test and benchmark.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
@@ -36,6 +37,10 @@ install(CODE "
   file(MAKE_DIRECTORY \"\${demo}\")
   file(CREATE_LINK \"\${CMAKE_INSTALL_PREFIX}/${VELK_PROGRAM_DIR}/VELK.EXE\" \"\${demo}/VELK.EXE\" SYMBOLIC)
 ")
+
+# The scripting tutorial, a page with its pictures; the program looks for it here, beside its
+# bin folder (src/reference/tutorial_link.cpp).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/tutorial/ DESTINATION ${VELK_DATA_DIR}/tutorial)
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${VELK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -59,7 +59,8 @@ int main(int argc, char **argv)
     for (const char *text : {"EINFG", "ROLL", "NUM", "18. December 2026", ""})
         window.statusBar()->addWidget(new QLabel(QString::fromLatin1(text)), text[0] ? 0 : 1);
 
-    window.resize(783, 602);
+    // 783 x 602 below the menu bar, as the editor's main window.
+    window.resize(783, 602 + window.menuBar()->heightForWidth(783));
     window.show();
     return app.exec();
 }

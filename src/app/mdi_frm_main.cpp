@@ -133,7 +133,10 @@ void Mdi_Frm_Main::Load()
     Create_Toolbar();
     Create_Status_Bar();
 
-    Fit_Window_To_Screen(this, QSize(Twips_To_Pixels_X(11745), Twips_To_Pixels_Y(9030)));
+    // The design size is the client area below the menu bar: toolbar, document area and status
+    // bar. The menu bar comes on top of it, so the window is that much taller.
+    const QSize client(Twips_To_Pixels_X(11745), Twips_To_Pixels_Y(9030));
+    Fit_Window_To_Screen(this, client + QSize(0, menuBar()->heightForWidth(client.width())));
 
     Form_Load();
 }

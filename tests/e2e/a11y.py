@@ -8,6 +8,7 @@ Usage: a11y.py <command> [arguments]
   menu <caption>              each entry of a top-level menu: "caption enabled", 1 or 0
   checked <caption>           whether a menu entry is checked, 1 or 0
   showing <role> <name>       whether the part shows, 1 or 0 (e.g. "tool bar" "Toolbar")
+  enabled <role> <name>       whether the part is enabled, 1 or 0 (e.g. "label" "ROLL")
   extents <role> <name>       the part's screen rectangle: "x y width height"
   extents-in <window title> <role> <index>
                               the screen rectangle of the index-th part of that role in that
@@ -157,6 +158,8 @@ def main(command, *args):
         print(flag(has(find("menu item", args[0]), pyatspi.STATE_CHECKED)))
     elif command == "showing":
         print(flag(has(find(args[0], args[1]), pyatspi.STATE_SHOWING)))
+    elif command == "enabled":
+        print(flag(has(find(args[0], args[1]), pyatspi.STATE_ENABLED)))
     elif command == "extents":
         print(extents(find(args[0], args[1])))
     elif command == "extents-in":

@@ -2,7 +2,8 @@
 # `cmake --install` into a scratch prefix: the tree a Debian system expects, a desktop entry and
 # metainfo that the freedesktop and AppStream validators accept, the icon in the hicolor theme,
 # the manual pages, a demo workspace whose VELK.EXE leads to the stand-in compiler and works in a
-# copy, and the entry's command starting the editor in the user's home folder.
+# copy, the entry's command starting the editor in the user's home folder, and the tutorial entry
+# handing the installed tutorial page to the desktop's opener.
 # (tests/scripts/check_package.sh, run by `make package-check`, installs the Debian package.)
 source "$E2E_DIR/lib.sh"
 
@@ -56,9 +57,27 @@ grep -qE '^[0-9]+:' "$copy/SCRIPT.LOG" || fail "the installed VELK.EXE reports n
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "$exec_line" = velk-ide ] || fail "the entry's command is '$exec_line'"
 grep -q '^Path=' "$entry" && fail "the entry sets a working folder"
-(cd "$HOME" && PATH="$prefix/bin:$PATH" exec $exec_line >"$WORK/editor.log" 2>&1) &
+# The desktop's opener is a stand-in that writes down the address it is handed.
+mkdir -p "$WORK/opener"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$WORK/opened" >"$WORK/opener/xdg-open"
+chmod +x "$WORK/opener/xdg-open"
+(cd "$HOME" && PATH="$WORK/opener:$prefix/bin:$PATH" exec $exec_line >"$WORK/editor.log" 2>&1) &
 EDITOR_PID=$!
 MAIN_WIN=$(wait_window "$MAIN_TITLE")
+focus "$MAIN_WIN"
 [ "$(readlink "/proc/$EDITOR_PID/cwd")" = "$(readlink -f "$HOME")" ] || fail "the editor did not start in the home folder"
+
+# Resources, Toskel's Scripting Tutorial (the entry below Scripting Events) hands the installed
+# tutorial page, with its pictures, to the opener.
+keys alt+r Down Return
+wait_until 10 test -s "$WORK/opened" || fail "the tutorial entry handed nothing to the desktop's opener"
+tutorial=$prefix/share/velk-ide/tutorial/index.html
+[ "$(cat "$WORK/opened")" = "file://$tutorial" ] \
+  || fail "the tutorial entry handed '$(cat "$WORK/opened")', not the installed page $tutorial"
+head -n 1 "$tutorial" | grep -qi '^<!DOCTYPE html>' || fail "the installed tutorial is no HTML page"
+grep -q 'Joingame' "$tutorial" || fail "the installed tutorial does not teach the events"
+for picture in $(grep -o '<img src="[^"]*"' "$tutorial" | cut -d'"' -f2); do
+  [ -f "$prefix/share/velk-ide/tutorial/$picture" ] || fail "the tutorial's picture $picture was not installed"
+done
 exit_editor
 echo "install: ok"

@@ -1,12 +1,54 @@
 #!/usr/bin/env bash
-# The main window opens with its caption and size; F5 without a document does nothing;
+# The main window opens with its caption and size, its key panels follow Insert, Num Lock and
+# Scroll Lock (also pressed in another program); F5 without a document does nothing;
 # File, New gives a document window; File, Exit ends the program at once.
 source "$E2E_DIR/lib.sh"
 
+use_accessibility
 start_editor
 
+# 11745 x 9030 twips below the menu bar at 15 twips to the pixel: from the toolbar's top to the
+# status bar's bottom 602 px, of which the document area takes 557 (8355 twips).
 read -r x y width height < <(window_geometry "$MAIN_WIN")
-[ "$width" = 783 ] && [ "$height" = 602 ] || fail "main window is ${width}x${height}, expected 783x602"
+read -r _ bar_top _ bar_height < <(a11y extents "tool bar" Toolbar) || fail "no toolbar on the accessibility bus"
+read -r _ area_top _ area_height < <(a11y extents "layered pane" "") || fail "no document area on the accessibility bus"
+read -r _ status_top _ status_height < <(a11y extents "status bar" "") || fail "no status bar on the accessibility bus"
+client_height=$((status_top + status_height - bar_top))
+echo "main window ${width}x${height}; toolbar ${bar_height}, document area ${area_height}, status bar ${status_height}"
+[ "$width" = 783 ] && [ "$client_height" = 602 ] && [ "$area_height" = 557 ] \
+  && [ "$area_top" = $((bar_top + bar_height)) ] && [ $((status_top + status_height)) = $((y + height)) ] \
+  || fail "the client area below the menu bar is ${width}x${client_height} with a document area of ${area_height}, expected 783x602 and 557"
+
+# The key panels of the status bar follow their keys, pressed with the main window in front:
+# Scroll Lock too, which a standard X keymap neither locks nor lights.
+for row in "Insert EINFG" "Num_Lock NUM" "Scroll_Lock ROLL"; do
+  read -r key panel <<<"$row"
+  before=$(a11y enabled label "$panel") || fail "no $panel panel on the accessibility bus"
+  after=$((1 - before))
+  keys "$key"
+  wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label $panel)\" = $after ]" \
+    || fail "$key did not switch the $panel panel from $before to $after"
+  keys "$key"
+  wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label $panel)\" = $before ]" \
+    || fail "a second $key did not switch the $panel panel back to $before"
+done
+
+# Scroll Lock is the keyboard's, not the window's: pressed while another program has the
+# keyboard, it switches ROLL too.
+xmessage -title "another program" "another program" >/dev/null 2>&1 &
+other_pid=$!
+trap 'kill $other_pid 2>/dev/null || true' EXIT
+other=$(wait_window "another program") || fail "the other program showed no window"
+focus "$other"
+before=$(a11y enabled label ROLL)
+keys Scroll_Lock
+wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label ROLL)\" = $((1 - before)) ]" \
+  || fail "Scroll Lock pressed in another program did not switch the ROLL panel"
+keys Scroll_Lock
+wait_until 10 bash -c "[ \"\$(source $E2E_DIR/lib.sh; a11y enabled label ROLL)\" = $before ]" \
+  || fail "a second Scroll Lock in another program did not switch the ROLL panel back"
+kill "$other_pid"
+focus "$MAIN_WIN"
 
 # Two points inside the document area, below the toolbar: one where a new document window
 # opens, one to its right and below that no new window covers.

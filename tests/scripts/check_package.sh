@@ -32,6 +32,13 @@ done <"$work/paths"
 for binary in /usr/bin/velk-ide /usr/lib/velk-ide/VELK.EXE; do
   file "$binary" | grep -q ", stripped" || fail "$binary is not stripped"
 done
+# The tutorial entry's page, where the installed program looks for it, with its pictures.
+tutorial=/usr/share/velk-ide/tutorial/index.html
+head -n 1 "$tutorial" | grep -qi '^<!DOCTYPE html>' || fail "no tutorial page at $tutorial"
+grep -q 'Joingame' "$tutorial" || fail "the tutorial page does not teach the events"
+for picture in $(grep -o '<img src="[^"]*"' "$tutorial" | cut -d'"' -f2); do
+  [ -f "/usr/share/velk-ide/tutorial/$picture" ] || fail "the tutorial's picture $picture was not installed"
+done
 man -l /usr/share/man/man1/velk-ide.1.gz >/dev/null 2>&1 || fail "the manual page does not format"
 
 # A copy of the demo workspace, as the README and the manual page tell a user to make, compiles.

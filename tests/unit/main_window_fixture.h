@@ -7,6 +7,10 @@
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
 struct Main_Window_Fixture {
     platform::Fakes fakes{};
     Mdi_Frm_Main *main = nullptr;
@@ -28,3 +32,11 @@ struct Main_Window_Fixture {
         Mod_Var::Reset();
     }
 };
+
+// The window's client area below its menu bar, as its bands lie: from the toolbar's top edge to
+// the status bar's bottom edge, over the whole width.
+inline QRect Client_Area_Below_Menu(Mdi_Frm_Main &main)
+{
+    return QRect(QPoint(0, main.tbToolBar()->geometry().top()),
+                 QPoint(main.width() - 1, main.statusBar()->geometry().bottom()));
+}

@@ -6,6 +6,7 @@
 #include "app/status_panels.h"
 #include "documents/loaded_forms.h"
 #include "platform/fake_platform.h"
+#include "platform/scroll_lock_toggle.h"
 #include "shared/mod_var.h"
 #include "shared/program_icon.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
@@ -36,8 +38,13 @@ private slots:
     void caption_size_and_place_in_the_list()
     {
         QCOMPARE(run_.main->windowTitle(), QStringLiteral("VELK IDE by Ulmoth"));
-        // 11745 x 9030 twips at 15 twips to the pixel.
-        QCOMPARE(run_.main->size(), QSize(783, 602));
+        // 11745 x 9030 twips below the menu bar, at 15 twips to the pixel: the toolbar's 360 and
+        // the status bar's 315 leave 8355 twips (557 px) of document area between them.
+        const int menu_height = run_.main->menuBar()->height();
+        QVERIFY(menu_height > 0);
+        QCOMPARE(run_.main->size(), QSize(783, menu_height + 602));
+        QCOMPARE(Client_Area_Below_Menu(*run_.main), QRect(0, menu_height, 783, 602));
+        QCOMPARE(run_.main->Mdi_Area()->geometry(), QRect(0, menu_height + 24, 783, 557));
         QCOMPARE(Loaded_Forms::Count(), 1);
         QCOMPARE(Loaded_Forms::At(0), run_.main);
         QVERIFY(!run_.main->windowIcon().isNull());
@@ -164,6 +171,41 @@ private slots:
         QTRY_VERIFY(bar->Panel(1)->isEnabled());
         QTest::keyClick(run_.main->windowHandle(), Qt::Key_Insert);
         QTRY_VERIFY(!bar->Panel(1)->isEnabled());
+    }
+
+    // Events: d the Scroll Lock key goes down, u it comes up, L the light goes on, l off (or a
+    // report of the lights in which Scroll Lock's stayed off).
+    void scroll_lock_is_a_toggle_data()
+    {
+        QTest::addColumn<bool>("light_at_start");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("a keymap without its light: a press turns it on") << false << "du" << true;
+        QTest::newRow("a second press turns it off") << false << "dudu" << false;
+        QTest::newRow("held down, the repeats are one press") << false << "dddu" << true;
+        QTest::newRow("starts as the light stands") << true << "" << true;
+        QTest::newRow("a press from a lit light turns it off") << true << "du" << false;
+        QTest::newRow("a keymap that lights it: press and light agree") << false << "dLudlu" << false;
+        QTest::newRow("another program lights it") << false << "L" << true;
+        QTest::newRow("Num Lock changing leaves it as it is") << false << "dulll" << true;
+    }
+
+    void scroll_lock_is_a_toggle()
+    {
+        QFETCH(bool, light_at_start);
+        QFETCH(QString, events);
+        QFETCH(bool, on);
+        platform::Scroll_Lock_Toggle toggle(light_at_start);
+        bool light = light_at_start;
+        for (const QChar event : events) {
+            switch (event.toLatin1()) {
+            case 'd': toggle.Key_Down(); break;
+            case 'u': toggle.Key_Up(); break;
+            case 'L': light = true; toggle.Light(light); break;
+            case 'l': light = false; toggle.Light(light); break;
+            }
+        }
+        QCOMPARE(toggle.On(), on);
     }
 
     void date_text_data()

@@ -11,17 +11,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -287,10 +293,65 @@ private slots:
         const qsizetype before = visible_windows();
         Choose(run_.main, "mnu_Toskel");
         Choose(run_.main, "mnu_Toskel");
-        QCOMPARE(run_.fakes.urls->opened, (QStringList{Tutorial_Address, Tutorial_Address}));
-        QVERIFY(Tutorial_Address.startsWith(QLatin1String("https://")));
+        QCOMPARE(run_.fakes.urls->opened, (QStringList{Tutorial_Address(), Tutorial_Address()}));
         QCOMPARE(run_.fakes.boxes->shown.size(), 0);
         QCOMPARE(visible_windows(), before);
+
+        // A page of ours on this machine, that teaches the reference's events, with its pictures.
+        const QUrl address(run_.fakes.urls->opened.first());
+        QCOMPARE(address.scheme(), QStringLiteral("file"));
+        QFile page(address.toLocalFile());
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(address.toString()));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.startsWith(QLatin1String("<!DOCTYPE html>")));
+        // Every event the reference window lists, with its kind and all its names.
+        for (const QByteArray &line : Scripting_Events_Text().split('\n')) {
+            if (!line.startsWith("Sub ") && !line.startsWith("Function "))
+                continue;
+            const QByteArray entry = line.split('#').first().simplified();
+            const qsizetype blank = entry.indexOf(' ');
+            const QString row = QStringLiteral("<td>%1</td><td><code>%2</code>")
+                                    .arg(QString::fromLatin1(entry.left(blank)), QString::fromLatin1(entry.mid(blank + 1)));
+            QVERIFY2(html.contains(row), qPrintable(row));
+        }
+        static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+        for (const QRegularExpressionMatch &match : picture.globalMatch(html)) {
+            const QString file = QFileInfo(page).dir().filePath(match.captured(1));
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        }
+    }
+
+    void tutorial_page_is_found_where_the_program_lies_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        const QString repository = QStringLiteral(VELK_SOURCE_DIR "/resources/tutorial/index.html");
+        QTest::newRow("installed: beside the bin folder")
+            << QStringList{"usr/bin/velk-ide", "usr/share/velk-ide/tutorial/index.html"}
+            << "usr/share/velk-ide/tutorial/index.html";
+        QTest::newRow("a build tree: the repository's copy")
+            << QStringList{"usr/bin/velk-ide"} << repository;
+        QTest::newRow("a folder where the page should be is no page")
+            << QStringList{"usr/bin/velk-ide", "usr/share/velk-ide/tutorial/index.html/"} << repository;
+    }
+
+    void tutorial_page_is_found_where_the_program_lies()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (const QString &file : files) {
+            if (file.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir(root.path()).mkpath(file));
+                continue;
+            }
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(file).path()));
+            QFile made(root.filePath(file));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        const QString found = Tutorial_Page(root.filePath(QStringLiteral("usr/bin")));
+        QCOMPARE(found, QDir::isAbsolutePath(expected) ? expected : root.filePath(expected));
     }
 
     void tutorial_handler_that_cannot_start_is_reported()

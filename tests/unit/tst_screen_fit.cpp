@@ -30,21 +30,22 @@ private slots:
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("expected");
 
-        const QSize design(783, 602);
+        // The main window: 783 x 602 below a menu bar of 19.
+        const QSize design(783, 621);
         const QSize small(200, 150);
         const QMargins frame(4, 30, 4, 4);
         QTest::newRow("fits: design size, frame centred")
-            << design << small << frame << QRect(0, 0, 1280, 994) << QRect(248, 209, 783, 602);
+            << design << small << frame << QRect(0, 0, 1280, 994) << QRect(248, 199, 783, 621);
         QTest::newRow("200 % on 1280 x 1024: the whole frame fills the screen")
             << design << small << frame << QRect(0, 0, 640, 512) << QRect(4, 30, 632, 478);
         QTest::newRow("a panel above the available area")
             << design << small << frame << QRect(0, 24, 640, 488) << QRect(4, 54, 632, 454);
         QTest::newRow("too narrow only: the height stays and is centred")
-            << design << small << frame << QRect(0, 0, 700, 900) << QRect(4, 162, 692, 602);
+            << design << small << frame << QRect(0, 0, 700, 900) << QRect(4, 152, 692, 621);
         QTest::newRow("exactly fits with its frame")
-            << design << small << frame << QRect(0, 0, 791, 636) << QRect(4, 30, 783, 602);
+            << design << small << frame << QRect(0, 0, 791, 655) << QRect(4, 30, 783, 621);
         QTest::newRow("second screen to the right")
-            << design << small << frame << QRect(1280, 0, 1024, 768) << QRect(1280 + 120, 96, 783, 602);
+            << design << small << frame << QRect(1280, 0, 1024, 768) << QRect(1280 + 120, 86, 783, 621);
         QTest::newRow("no frame")
             << design << small << QMargins() << QRect(0, 0, 640, 512) << QRect(0, 0, 640, 512);
         QTest::newRow("minimum larger than the screen: title bar stays on screen")
@@ -86,7 +87,8 @@ private slots:
         run.Start();
         QVERIFY(QTest::qWaitForWindowExposed(run.main));
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(run.main->size(), QSize(783, 602));
+        // 11745 x 9030 twips below the menu bar, at 15 twips to the pixel.
+        QCOMPARE(Client_Area_Below_Menu(*run.main), QRect(0, run.main->menuBar()->height(), 783, 602));
         QVERIFY(available.contains(run.main->frameGeometry()));
         const QPoint offset = run.main->geometry().center() - available.center();
         QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 16, "not centred");
