@@ -1,34 +1,59 @@
-# The editor widget: QScintilla, built from Debian's source of the packaged version with one
-# patch of ours. In a fixed-pitch font a run of printable ASCII needs no text shaping to be
+# The editor widget: QScintilla, built from Debian's source of the packaged version with our
+# patch series. In a fixed-pitch font a run of printable ASCII needs no text shaping to be
 # measured, and a line of it that is plainly narrower than the window needs no layout to be
 # wrapped; lines are wrapped apart from the layout cache, and position lookups start where the
-# last one ended. Without the patch, wrapping a 20 MB script shapes every line and keeps the
+# last one ended. Without the patches, wrapping a 20 MB script shapes every line and keeps the
 # program busy for seconds after opening it, and freezes a Ctrl+End for as long.
 # scripts/fetch-qscintilla-source gets that source into build/deps/ the first time the build is
-# configured. Where it cannot be had (another release, an archive that has moved on, no network),
-# or with -DVELK_PATCHED_QSCINTILLA=OFF, the installed library is linked instead.
-option(VELK_PATCHED_QSCINTILLA "Build QScintilla from source with the fixed-pitch measuring patch" ON)
+# configured (cmake/qscintilla-source.cmake names it). Where it cannot be had (another release,
+# an archive that has moved on, no network), or with -DVELK_PATCHED_QSCINTILLA=OFF, the installed
+# library is linked instead, and shared/layout_cost.h holds lines to what that library can lay
+# out in time. A build folder remembers a fetch that failed and does not ask the archives again
+# at each configure; `make fetch-qscintilla` asks them again.
+# With VELK_REQUIRE_PATCHED_QSCINTILLA (the test build of `make test`), a build that would fall
+# back says why in one line in qscintilla-missing in the build folder instead, for the Makefile
+# to stop on: the tests of the patches would have nothing to test.
+option(VELK_PATCHED_QSCINTILLA "Build QScintilla from source with our patches" ON)
+option(VELK_REQUIRE_PATCHED_QSCINTILLA "Leave the reason in qscintilla-missing when the patched QScintilla cannot be built" OFF)
 
-# The source we build: Debian's package of this version, whose upstream archive has this SHA-256.
-set(VELK_QSCINTILLA_DEBIAN_VERSION 2.13.3+dfsg-3)
-set(VELK_QSCINTILLA_SHA256 ac0ad6e9fe452b56d8b6fd887a685edde4494b76ce40535a13073bcd45befdf1)
-
-string(REGEX REPLACE "-[^-]*$" "" velk_qscintilla_upstream_version ${VELK_QSCINTILLA_DEBIAN_VERSION})
-set(VELK_QSCINTILLA_SOURCE
-  ${CMAKE_SOURCE_DIR}/build/deps/qscintilla2_${velk_qscintilla_upstream_version}.orig.tar.gz
+include(${CMAKE_CURRENT_LIST_DIR}/qscintilla-source.cmake)
+set(VELK_QSCINTILLA_SOURCE ${velk_qscintilla_default_archive}
   CACHE FILEPATH "Debian's source archive of QScintilla ${velk_qscintilla_upstream_version}")
 set(velk_qscintilla_patched ${VELK_PATCHED_QSCINTILLA})
-if(velk_qscintilla_patched AND NOT EXISTS ${VELK_QSCINTILLA_SOURCE})
-  execute_process(
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-qscintilla-source ${VELK_QSCINTILLA_DEBIAN_VERSION}
-      ${VELK_QSCINTILLA_SHA256} ${VELK_QSCINTILLA_SOURCE}
-    RESULT_VARIABLE velk_fetch_result ERROR_VARIABLE velk_fetch_error OUTPUT_QUIET)
-  if(NOT velk_fetch_result EQUAL 0)
-    string(STRIP "${velk_fetch_error}" velk_fetch_error)
-    string(REGEX REPLACE ".*\n" "" velk_fetch_error "${velk_fetch_error}")
-    message(NOTICE "QScintilla ${VELK_QSCINTILLA_DEBIAN_VERSION} not fetched (${velk_fetch_error}): "
-      "building against the installed QScintilla without our patch, so large scripts wrap more slowly")
+set(velk_qscintilla_missing "")
+if(NOT velk_qscintilla_patched)
+  set(velk_qscintilla_missing "this build folder has VELK_PATCHED_QSCINTILLA=OFF")
+elseif(EXISTS ${VELK_QSCINTILLA_SOURCE})
+  unset(VELK_QSCINTILLA_FETCH_FAILED CACHE)
+else()
+  set(velk_fetch_remembered "")
+  if(DEFINED CACHE{VELK_QSCINTILLA_FETCH_FAILED})
+    set(velk_fetch_error "${VELK_QSCINTILLA_FETCH_FAILED}")
+    set(velk_fetch_remembered "; not asked again, `make fetch-qscintilla` asks")
+  else()
+    velk_fetch_qscintilla_source(${VELK_QSCINTILLA_SOURCE} velk_fetch_error)
+    if(NOT velk_fetch_error STREQUAL "")
+      set(VELK_QSCINTILLA_FETCH_FAILED "${velk_fetch_error}" CACHE INTERNAL
+        "Why the source could not be fetched; configure does not try again")
+    endif()
+  endif()
+  if(NOT velk_fetch_error STREQUAL "")
     set(velk_qscintilla_patched OFF)
+    set(velk_qscintilla_missing
+      "QScintilla ${VELK_QSCINTILLA_DEBIAN_VERSION} was not fetched (${velk_fetch_error})")
+  endif()
+endif()
+if(NOT velk_qscintilla_missing STREQUAL "" AND VELK_REQUIRE_PATCHED_QSCINTILLA)
+  file(WRITE ${CMAKE_BINARY_DIR}/qscintilla-missing
+    "The tests need QScintilla built with our patches, but ${velk_qscintilla_missing}: run "
+    "`make fetch-qscintilla` where the apt archives can be reached, or put the archive at "
+    "${VELK_QSCINTILLA_SOURCE}\n")
+else()
+  file(REMOVE ${CMAKE_BINARY_DIR}/qscintilla-missing)
+  if(NOT velk_qscintilla_missing STREQUAL "" AND VELK_PATCHED_QSCINTILLA)
+    message(NOTICE "${velk_qscintilla_missing}${velk_fetch_remembered}: building against the "
+      "installed QScintilla without our patches, so large scripts wrap more slowly and a line "
+      "may hold fewer characters")
   endif()
 endif()
 

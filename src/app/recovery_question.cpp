@@ -5,6 +5,35 @@
 #include "platform/platform.h"
 #include "recovery/recovery_folder.h"
 
+#include <QDateTime>
+#include <QStringList>
+
+namespace {
+
+// More lines than this would make the box taller than a small screen.
+constexpr std::size_t kListedWindows = 10;
+
+// No removes what it names for good, so the question says what it is about: each window it
+// would open again, by the caption it had and when its text last changed, in local time. The
+// windows of every editor that has ended are named together, as they are asked about together.
+QString Scripts_Asked_About(const std::vector<Recovered_Window> &left)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < left.size() && i < kListedWindows; ++i) {
+        QString line = left[i].names.caption;
+        if (left[i].last_change > 0) {
+            const QDateTime changed = QDateTime::fromMSecsSinceEpoch(left[i].last_change).toLocalTime();
+            line += QStringLiteral(" (last changed %1)").arg(changed.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        }
+        lines << line;
+    }
+    if (left.size() > kListedWindows)
+        lines << QStringLiteral("and %1 more").arg(left.size() - kListedWindows);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
 {
     const std::shared_ptr<Recovery_Folder> folder = Recovery_Folder::Open(folder_path);
@@ -16,6 +45,7 @@ void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
         QStringLiteral("Some scripts were not saved when VELK IDE last ended. Open them again?"),
         platform::Box_Icon::Question, platform::Box_Buttons::Yes_No, std::nullopt};
     question.may_go_unanswered = true;
+    question.informative_text = Scripts_Asked_About(left);
     const platform::Box_Answer answer = platform::Sys().boxes->Show(question);
     if (answer == platform::Box_Answer::Unanswered)
         return;

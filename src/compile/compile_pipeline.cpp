@@ -57,6 +57,26 @@ void Report_Log_Line(QPointer<Frm_Document> document, QByteArrayView log_line, q
     Show_Message(QString::fromUtf8(Ansi_To_Utf8(report.message)), platform::Box_Icon::Exclamation);
 }
 
+// The run is refused before anything is written. The box names the line as the compiler counts
+// the script's lines, and the character, which may well look like nothing; once the box is
+// closed the character is selected.
+void Report_Unwritable(Frm_Document &document, const Unwritable_Script &refusal)
+{
+    QPointer<Frm_Document> guard(&document);
+    const std::optional<Frm_Document::Unwritable_Character> found = document.First_Unwritable_Character();
+    if (!found) {
+        Report_Failure(QString::fromUtf8(refusal.what()));
+        return;
+    }
+    QString text = QString::fromUtf8(refusal.what());
+    if (found->code_point != kNot_Utf8)
+        text += QStringLiteral(" (%1)").arg(QString::fromLatin1(Code_Point_Name(found->code_point)));
+    text += QStringLiteral(" in line %1").arg(qint64(found->script_line) + 1);
+    Report_Failure(text);
+    if (guard)
+        guard->Select_Character(found->offset);
+}
+
 // From the existence checks to the compiler's verdict. Returning ends the run.
 void Run_Compiler(QPointer<Frm_Document> document)
 {
@@ -71,7 +91,15 @@ void Run_Compiler(QPointer<Frm_Document> document)
         return;
     }
 
-    const Script_Source source = Make_Script_Source(Read_Work_File(before, QStringLiteral("velk.inc")), document->Text_View());
+    const QByteArray include_file = Read_Work_File(before, QStringLiteral("velk.inc"));
+    std::optional<Script_Source> made;
+    try {
+        made = Make_Script_Source(include_file, document->Text_View());
+    } catch (const Unwritable_Script &refusal) {
+        Report_Unwritable(*document, refusal);
+        return;
+    }
+    const Script_Source &source = *made;
     Write_Work_Files(before, {{QStringLiteral("script.bas"), source.Pieces()}, {QStringLiteral("COMPILE.BAT"), {kBatchLine}}});
 
     // Run as a Windows command interpreter would run the batch: one process for its line.

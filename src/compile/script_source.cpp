@@ -1,7 +1,11 @@
 #include "compile/script_source.h"
 
-#include "platform/failure_report.h"
 #include "shared/ansi_text.h"
+
+Unwritable_Script::Unwritable_Script()
+    : Failure(QStringLiteral("The script holds a character that the Windows-1252 code page cannot hold"))
+{
+}
 
 QList<QByteArrayView> Script_Source::Pieces() const
 {
@@ -34,7 +38,7 @@ Script_Source Make_Script_Source(QByteArrayView include_file, QByteArrayView edi
         return source;
     }
     if (!Append_Utf8_As_Ansi(editor_text, source.converted_text))
-        throw Failure(QStringLiteral("The script holds a character that the Windows-1252 code page cannot hold"));
+        throw Unwritable_Script();
     source.text = source.converted_text;
     return source;
 }

@@ -2,6 +2,8 @@
 
 // The compiler's input "script.bas": the include file's lines, then the script.
 
+#include "platform/failure_report.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -21,8 +23,14 @@ struct Script_Source {
     QByteArray Bytes() const;
 };
 
+// The refusal of a script that holds a character the code page cannot hold.
+class Unwritable_Script : public Failure {
+public:
+    Unwritable_Script();
+};
+
 // Every line of the include file followed by CR LF, then the editor's text (UTF-8) in the
 // Windows-1252 code page followed by CR LF. A line of the include file ends at CR LF or at a
 // lone CR; a lone LF stays part of its line; a last line without a break is still a line.
-// Throws Failure when the text holds a character the code page cannot hold.
+// Throws Unwritable_Script when the text holds a character the code page cannot hold.
 Script_Source Make_Script_Source(QByteArrayView include_file, QByteArrayView editor_text);

@@ -6,44 +6,9 @@
 #include "documents/wait_cursor.h"
 #include "platform/failure_report.h"
 #include "platform/platform.h"
+#include "shared/line_breaks.h"
 
 namespace {
-
-// Every CR LF and every lone CR becomes LF.
-QByteArray To_Lf_Breaks(QByteArrayView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Every LF, CR LF and lone CR becomes CR LF.
-QByteArray To_Crlf_Breaks(QByteArrayView text)
-{
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Copy's steps; false when a step failed (already reported) or there was nothing to copy.
 bool Copy_Selection(Frm_Document &document)

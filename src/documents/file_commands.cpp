@@ -46,16 +46,24 @@ bool Is_Loaded_Caption(const QString &name)
 }
 
 // A failed write leaves the document without a file, so the next Save asks for a name again.
+// When a character the file's code page cannot hold was the cause, it is selected once the box
+// is closed: the box cannot say more than it does, and the character may well look like nothing.
 void Write_Or_Report(Frm_Document *document, const QString &file_name)
 {
     QPointer<Frm_Document> guard(document);
-    if (Write_Doc_File(*document, file_name, true) == Write_Outcome::Written)
+    const Write_Outcome outcome = Write_Doc_File(*document, file_name, true);
+    if (outcome == Write_Outcome::Written)
         return;
     platform::Sys().boxes->Show({QStringLiteral("Unkown error while saving file ") + file_name,
                                  platform::Box_Icon::Critical, platform::Box_Buttons::Ok,
                                  QStringLiteral("File Save Error")});
-    if (guard)
-        guard->Set_File_Name(QString());
+    if (!guard)
+        return;
+    guard->Set_File_Name(QString());
+    if (outcome != Write_Outcome::Unwritable_Character)
+        return;
+    if (const std::optional<Frm_Document::Unwritable_Character> found = guard->First_Unwritable_Character())
+        guard->Select_Character(found->offset);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "documents/text_box.h"
 #include "documents/text_box_accessible.h"
 #include "platform/failure_report.h"
+#include "shared/ansi_text.h"
 #include "shared/program_icon.h"
 #include "shared/twips.h"
 
@@ -219,6 +220,7 @@ void Frm_Document::Set_SelText(QByteArrayView utf8)
     const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    rtf_text_->Mark_Unwritable(utf8);
     // The library rejects a null text even with a length of zero.
     rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
                              utf8.isNull() ? "" : utf8.data());
@@ -234,6 +236,7 @@ void Frm_Document::Insert_Text(qint32 offset, QByteArrayView utf8)
     const long at = rtf_text_->Position_Of(offset);
     if (!utf8.isEmpty()) {
         rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
+        rtf_text_->Mark_Unwritable(utf8);
         rtf_text_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
                                  utf8.data());
         rtf_text_->Finish_Edit();
@@ -317,6 +320,22 @@ qint32 Frm_Document::Script_Line_Length(qint32 offset)
     const long start = rtf_text_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long end = rtf_text_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     return qint32(rtf_text_->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end));
+}
+
+std::optional<Frm_Document::Unwritable_Character> Frm_Document::First_Unwritable_Character() const
+{
+    const Unheld_Character found = First_Unheld(Text_View());
+    if (found.position < 0)
+        return std::nullopt;
+    const long line = rtf_text_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(found.position));
+    return Unwritable_Character {rtf_text_->Offset_Of(long(found.position)), qint32(line), found.code_point};
+}
+
+void Frm_Document::Select_Character(qint32 offset)
+{
+    Set_SelStart(offset);
+    Set_SelLength(1);
+    Scroll_To_Selection();
 }
 
 // Scintilla wraps lines lazily, the lines on screen first, so a scroll far into a fresh text

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Document_Recovery;
 class Recovery_Folder;
@@ -91,6 +92,17 @@ public:
     qint32 Script_Line_Start(qint32 line);
     // The number of characters of the script line that holds an offset, without its line break.
     qint32 Script_Line_Length(qint32 offset);
+    // The first character of the text that the scripts' code page cannot hold, which keeps the
+    // text from being saved or compiled: its offset, the script line that holds it (from 0, as
+    // Script_Line_Start counts) and the character (kNot_Utf8 for a byte that is no UTF-8).
+    struct Unwritable_Character {
+        qint32 offset;
+        qint32 script_line;
+        char32_t code_point;
+    };
+    std::optional<Unwritable_Character> First_Unwritable_Character() const;
+    // Selects the one character at an offset and scrolls it into view.
+    void Select_Character(qint32 offset);
     // Scrolls the selection into view, its start before its end.
     void Scroll_To_Selection();
     // Scrolls by whole lines so that the selection lies clear of a screen area that covers part

@@ -1,5 +1,6 @@
 #include "documents/open_documents.h"
 
+#include "documents/caption_elision.h"
 #include "documents/frm_document.h"
 #include "documents/loaded_forms.h"
 #include "documents/text_box.h"
@@ -28,6 +29,7 @@ Frm_Document *Open_Documents::Load_New_Doc()
         sub->setObjectName(QStringLiteral("Document_Window"));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(Program_Icon());
+        Elide_Caption_In_The_Middle(*sub);
         sub->adjustSize();
         // Ctrl+F4 closes a document window on every desktop, as the window's own menu says.
         auto *close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), sub, sub, &QWidget::close,

@@ -1,11 +1,16 @@
 #include "documents/text_box.h"
 
+#include "shared/ansi_text.h"
+#include "shared/line_breaks.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +129,21 @@ bool Text_Box::eventFilter(QObject *watched, QEvent *event)
     return QsciScintilla::eventFilter(watched, event);
 }
 
+// Only the bytes about to go in are looked at, and a character is registered once, so a key
+// costs nothing more. Registered before the text goes in, the mark is there when its line is
+// first laid out: the library does not lay out again the lines a new mark would change.
+void Text_Box::Mark_Unwritable(QByteArrayView utf8) const
+{
+    for (Unheld_Character found = First_Unheld(utf8); found.position >= 0;
+         found = First_Unheld(utf8, found.position + found.length)) {
+        // Bytes that are no UTF-8 have boxes of their own already.
+        if (found.code_point == kNot_Utf8 || !marked_.insert(found.code_point).second)
+            continue;
+        const QByteArray character = utf8.sliced(found.position, found.length).toByteArray();
+        SendScintilla(SCI_SETREPRESENTATION, character.constData(), Code_Point_Name(found.code_point).constData());
+    }
+}
+
 // Changes larger than this are not spelled out to a screen reader: a whole script put into the
 // editor would be hundreds of megabytes on the accessibility bus.
 constexpr long kLargestToldChange = 1L << 20;
@@ -217,6 +237,34 @@ void Text_Box::Tell_Caret()
     Send_Text_Box_Report(&event);
 }
 
+// The library types only what Qt calls printable, so a key that gives a zero-width space, a
+// joiner or anything beyond the first 65536 code points (an emoji) would be dropped without a
+// word. Those go in as typed; ASCII control characters and keys held with Ctrl or Alt stay
+// commands.
+void Text_Box::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    Mark_Unwritable(text.toUtf8());
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!text.isEmpty() && !text[0].isPrint() && !(event->modifiers() & commands)) {
+        const char32_t first = QStringView(text).toUcs4().value(0);
+        if (first >= 0x80 && QChar::category(first) != QChar::Other_Surrogate) {
+            SendScintilla(SCI_REPLACESEL, text.toUtf8().constData());
+            SendScintilla(SCI_SCROLLCARET);
+            event->accept();
+            return;
+        }
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void Text_Box::inputMethodEvent(QInputMethodEvent *event)
+{
+    Mark_Unwritable(event->preeditString().toUtf8());
+    Mark_Unwritable(event->commitString().toUtf8());
+    QsciScintilla::inputMethodEvent(event);
+}
+
 void Text_Box::focusInEvent(QFocusEvent *event)
 {
     SendScintilla(SCI_HIDESELECTION, 0L);
@@ -235,6 +283,7 @@ void Text_Box::focusOutEvent(QFocusEvent *event)
 void Text_Box::Replace_All(QByteArrayView utf8)
 {
     Finish_Edit();
+    Mark_Unwritable(utf8);
     replacing_all_ = true;
     const long wrap_mode = SendScintilla(SCI_GETWRAPMODE);
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
@@ -244,6 +293,12 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
     replacing_all_ = false;
+}
+
+// A drop back into the box, like every paste, turns the breaks into CR LF again.
+QMimeData *Text_Box::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    return QsciScintilla::toMimeData(To_Lf_Breaks(text), rectangular);
 }
 
 // Scintilla wraps lines lazily while idle; asking to make the last line visible wraps every

@@ -15,11 +15,23 @@ class QAccessibleEvent;
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 class Text_Box : public QsciScintilla {
     Q_OBJECT
 public:
     explicit Text_Box(QWidget *parent = nullptr);
+
+    // What leaves the box by its copy and cut keys, the selection clipboard or a drag: the text
+    // with LF line breaks, as Edit, Copy gives it and as the programs of this desktop expect.
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+
+    // A character the scripts' code page cannot hold keeps the script from being saved or
+    // compiled, and many of them look like nothing or like a plain blank (a zero-width space, a
+    // line separator, a space of another width). Each is drawn as a box naming it ("U+200B"), as
+    // control characters are, from the moment it first arrives; the text keeps the character
+    // itself. Every way text goes in calls this with the text before it goes in.
+    void Mark_Unwritable(QByteArrayView utf8) const;
 
     // Replaces the whole text in one insertion, as fast as a large script needs. It is no edit:
     // the listener below is not told of it.
@@ -65,6 +77,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +86,7 @@ protected:
     // Lines_Fit allows; a paste that is refused says so, a drag is only not accepted.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -111,6 +126,8 @@ private:
     };
     const Offer &Offered_By(const QMimeData *source) const;
     mutable Offer offer_;
+    // The characters the code page cannot hold that have been given their mark so far.
+    mutable std::unordered_set<char32_t> marked_;
     qint32 told_caret_ = -1;
     qint32 told_anchor_ = -1;
     // Runs while the caret blinks; when it runs out, the caret rests.

@@ -74,6 +74,7 @@ QByteArray Text_Box::fromMimeData(const QMimeData *source, bool &rectangular) co
     rectangular = offer_.rectangular;
     const QByteArray text = std::move(offer_.text);
     offer_ = {};
+    Mark_Unwritable(text);
     return text;
 }
 

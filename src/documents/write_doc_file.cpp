@@ -33,7 +33,9 @@ Write_Outcome Write_Doc_File(Frm_Document &document, const QString &path, bool a
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype end = Piece_End(text, start);
         piece.resize(0);
-        if (!Append_Utf8_As_Ansi(text.sliced(start, end - start), piece) || !file.Write(piece))
+        if (!Append_Utf8_As_Ansi(text.sliced(start, end - start), piece))
+            return Write_Outcome::Unwritable_Character;
+        if (!file.Write(piece))
             return Write_Outcome::Failed;
         start = end;
     }

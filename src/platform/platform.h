@@ -31,6 +31,8 @@ struct Box_Request {
     // Whether closing the box without a button answers Unanswered rather than the box's
     // non-committal button.
     bool may_go_unanswered = false;
+    // Shown below the text, smaller, where it is not empty: what the question is about.
+    QString informative_text = {};
 };
 
 // Modal message boxes; the first button is the default. Returns the button chosen.

@@ -99,6 +99,12 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
             break;
         }
+        if (!request.informative_text.isEmpty()) {
+            box.setInformativeText(request.informative_text);
+            // Captions are file names, never markup.
+            if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+                informative->setTextFormat(Qt::PlainText);
+        }
         // Last, as the icon and the buttons lay the box out anew.
         Put_Text(box, request.text);
         Dismissal_Watch dismissal;

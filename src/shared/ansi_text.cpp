@@ -92,6 +92,53 @@ bool Ansi_Holds(char32_t code_point)
     return Ansi_Byte_Of(code_point) >= 0;
 }
 
+// Decodes as Append_Utf8_As_Ansi does, so that it stops exactly where the conversion fails.
+Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = from; i < size;) {
+        i += Ascii_Run(utf8.data() + i, size - i);
+        if (i >= size)
+            break;
+        const unsigned char lead = in[i];
+        int extra = 0;
+        char32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            cp = lead & 0x1F;
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            cp = lead & 0x0F;
+            extra = 2;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            cp = lead & 0x07;
+            extra = 3;
+        } else {
+            return {i, 1, kNot_Utf8};
+        }
+        if (i + extra >= size)
+            return {i, 1, kNot_Utf8};
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = in[i + k];
+            if ((next & 0xC0) != 0x80)
+                return {i, 1, kNot_Utf8};
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        // Four bytes are never in the code page; only their name needs a real character.
+        if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            return {i, 1, kNot_Utf8};
+        if (extra == 3 || !Ansi_Holds(cp))
+            return {i, 1 + extra, cp};
+        i += 1 + extra;
+    }
+    return {};
+}
+
+QByteArray Code_Point_Name(char32_t code_point)
+{
+    return "U+" + QByteArray::number(uint(code_point), 16).toUpper().rightJustified(4, '0');
+}
+
 bool Is_Ascii(QByteArrayView bytes)
 {
     return Ascii_Run(bytes.data(), bytes.size()) == bytes.size();

@@ -4,14 +4,17 @@
 // wraps it or shows any part of it, and the window answers no key meanwhile, so a line that
 // costs too much is no script line: Open refuses a file that holds one, and Paste refuses to
 // make one. The cost counts characters by what each kind costs, in units of a printable ASCII
-// character in a line that holds nothing else (the cheapest kind).
+// character in a line that holds nothing else as our patched editor widget lays it out (the
+// cheapest kind).
 //
 // The weights are measured, not guessed: bench_x11_large_scripts times, on an X display, how
 // long a line of each kind keeps the window from answering a key. The editor's fixed-pitch font
 // draws printable ASCII, tabs and the printable letters and signs of the Windows-1252 code page
-// with one advance, so a line of nothing else is measured by arithmetic, without laying out a
-// glyph; any other character makes the whole line go through text shaping, its plain characters
-// included.
+// with one advance, so with our patches a line of nothing else is measured by arithmetic, without
+// laying out a glyph; any other character makes the whole line go through text shaping, its
+// plain characters included. A build that could not build our widget links the installed one
+// (cmake/qscintilla.cmake), which shapes every line: there a plain line costs what shaping it
+// costs, and the limits below hold lines to what that library lays out in time.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -24,7 +27,15 @@ namespace Layout_Weight {
 // on a busy machine).
 // A plain character in a line of nothing else, per byte the editor holds of it (ASCII and a tab
 // one, 'ä' two, '€' three).
+#ifdef VELK_PATCHED_QSCINTILLA
 constexpr qint64 kPlainAscii = 1;
+#else
+// The installed library shapes such a line too, its bytes at about four times the cost (measured
+// as above on that library: a line of 65,536 ASCII characters kept the slowest key at 72-133 ms,
+// one of 262,144 at 139-619 ms, 32,768 'ä' at 18-38 ms; three runs each, release build, Xvfb,
+// load about 24 on 8 cores).
+constexpr qint64 kPlainAscii = 4;
+#endif
 // A letter beyond ASCII of the code page, such as 'ä', in such a line: its two bytes.
 constexpr qint64 kCodePageLetter = 2 * kPlainAscii;
 // A plain character's byte in a line that holds any other character: shaped like the characters
@@ -39,7 +50,8 @@ constexpr qint64 kOtherLetter = 64;
 } // namespace Layout_Weight
 
 // The most a line may cost: about 0.15 s for any key that makes the editor lay it out again on
-// a busy machine; 262,144 characters of plain ASCII, 131,072 'ä' or 43,690 NUL bytes.
+// a busy machine; 43,690 NUL bytes, and with our patched widget 262,144 characters of plain
+// ASCII or 131,072 'ä' (with the installed one 65,536 or 32,768).
 constexpr qint64 kLongestLineCost = qint64(1) << 18;
 // While idle, the editor wraps lines in batches of up to this many at a time, and the window
 // answers no key during a batch, so no run of this many lines may cost more than

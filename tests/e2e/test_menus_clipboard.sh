@@ -4,7 +4,8 @@
 # again with one; F5 acts on the state the last opening of Compile left; the toolbar's Save acts
 # while File's Save is disabled; Toolbar hides and shows the toolbar with its check mark; the two
 # tilings give bands and columns; Cut, Copy and Paste move text through the real clipboard
-# between two documents, line breaks LF outside and CR LF inside.
+# between two documents, line breaks LF outside (Edit, Copy, the copy keys and the selection
+# clipboard alike) and CR LF inside.
 source "$E2E_DIR/lib.sh"
 use_accessibility
 READ=(/usr/bin/python3 "$E2E_DIR/a11y.py")
@@ -182,6 +183,15 @@ read_is "13 13 0" caret "Script 2" || fail "each pasted line break did not move 
 keys ctrl+a
 keys alt+e Return
 clipboard_is "$(printf 'xQabcxa\nb\nc')"
+# The editor's own copy keys and the selection clipboard give the same text as Edit, Copy.
+for copy_key in ctrl+c ctrl+Insert; do
+  put_on_clipboard "other"
+  focus "$MAIN_WIN"
+  keys "$copy_key"
+  clipboard_is "$(printf 'xQabcxa\nb\nc')"
+done
+wait_until 5 bash -c '[ "$(xclip -selection primary -o)" = "$0" ]' "$(printf 'xQabcxa\nb\nc')" \
+  || fail "the selection clipboard holds '$(xclip -selection primary -o 2>&1)'"
 
 # --- the two tilings
 click_button Neu

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using Command = std::function<void(Open_Documents &)>;
@@ -389,6 +390,53 @@ private slots:
         QVERIFY(held && held->hasText());
         QCOMPARE(held->text(), QStringLiteral("one\ntwo"));
         QVERIFY(!held->hasHtml());
+    }
+
+    // One line-break convention, LF, whichever way text leaves the editor.
+    void every_way_out_gives_lf_breaks_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("cuts");
+        QTest::newRow("Edit, Copy") << "Edit, Copy" << false;
+        QTest::newRow("Edit, Cut") << "Edit, Cut" << true;
+        QTest::newRow("Ctrl+C") << "Ctrl+C" << false;
+        QTest::newRow("Ctrl+Insert") << "Ctrl+Insert" << false;
+        QTest::newRow("Ctrl+X") << "Ctrl+X" << true;
+        QTest::newRow("Shift+Delete") << "Shift+Delete" << true;
+        QTest::newRow("the selection clipboard or a drag") << "handed out" << false;
+    }
+
+    void every_way_out_gives_lf_breaks()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, cuts);
+        platform::Sys().clipboard = platform::Make_Real_Clipboard();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        const QByteArray text("Sub A()\r\n  x\ry\nEnd Sub\r\n");
+        Frm_Document &document = Document_With(text, 0, qint32(text.size()));
+        Text_Box *box = document.rtf_Text();
+        box->setFocus();
+        QString out;
+        if (way == QLatin1String("Edit, Copy")) {
+            mnu_Copy_Click(Documents());
+        } else if (way == QLatin1String("Edit, Cut")) {
+            mnu_Cut_Click(Documents());
+        } else if (way == QLatin1String("Ctrl+C")) {
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        } else if (way == QLatin1String("Ctrl+Insert")) {
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+        } else if (way == QLatin1String("Ctrl+X")) {
+            QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        } else if (way == QLatin1String("Shift+Delete")) {
+            QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+        } else {
+            const std::unique_ptr<QMimeData> handed(box->toMimeData(document.SelText(), false));
+            out = handed->text();
+        }
+        if (out.isNull())
+            out = QGuiApplication::clipboard()->text();
+        QCOMPARE(out, QStringLiteral("Sub A()\n  x\ny\nEnd Sub\n"));
+        QCOMPARE(document.Text(), cuts ? QByteArray() : text);
     }
 
     void a_clipboard_without_text_pastes_nothing()

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "app/mdi_frm_main.h"
+#include "documents/clipboard_commands.h"
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
 #include "documents/text_box.h"
@@ -10,6 +11,10 @@
 #include "platform/fake_platform.h"
 #include "shared/mod_var.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QTest>
@@ -207,6 +212,64 @@ private slots:
         const qint32 narrow_length = doc_->Line_Length(0);
         doc_->Sub_Window()->resize(doc_->Sub_Window()->width() * 2, doc_->Sub_Window()->height());
         QTRY_VERIFY(doc_->Line_Length(0) > narrow_length);
+    }
+
+    // A character the code page cannot hold is drawn as a box naming it, however it arrived, and
+    // stays in the text as it came; the code page's own characters are drawn as themselves.
+    void unwritable_characters_are_marked_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const char *route : {"typed", "an input method", "Edit Paste", "the box's own paste", "opened or brought back"})
+            QTest::newRow(route) << QString::fromLatin1(route);
+    }
+
+    void unwritable_characters_are_marked()
+    {
+        QFETCH(QString, route);
+        const std::u32string text = U"a\u200Bb\u2028c\u00A0d\u202Fe\u20AC\U0001F600f\u0080\u00E4\u200Bg";
+        const QString characters = QString::fromUcs4(text.data(), qsizetype(text.size()));
+        Text_Box *box = doc_->rtf_Text();
+        // Wide enough that the line does not wrap between a character and the next.
+        doc_->Sub_Window()->resize(1400, 300);
+        box->setFocus();
+        if (route == QLatin1String("typed")) {
+            for (const char32_t character : text) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&character, 1));
+                QApplication::sendEvent(box, &key);
+            }
+        } else if (route == QLatin1String("an input method")) {
+            QInputMethodEvent composed;
+            composed.setCommitString(characters);
+            QApplication::sendEvent(box, &composed);
+        } else if (route == QLatin1String("Edit Paste")) {
+            run_.fakes.clipboard->text = characters;
+            mnu_Paste_Click(run_.main->Documents());
+        } else if (route == QLatin1String("the box's own paste")) {
+            QGuiApplication::clipboard()->setText(characters);
+            box->paste();
+        } else {
+            doc_->Set_Text(characters.toUtf8());
+        }
+        QCOMPARE(doc_->Text(), characters.toUtf8());
+
+        const long letter = box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 1L) -
+                            box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+        for (qsizetype i = 0; i < qsizetype(text.size()); ++i) {
+            const char32_t character = text[size_t(i)];
+            const QByteArray bytes = QString::fromUcs4(&character, 1).toUtf8();
+            char shown[16] = {};
+            box->SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, bytes.constData(), shown);
+            const bool held = character < 0x80 || character == 0xA0 || character == 0xE4 || character == 0x20AC;
+            const QByteArray expected = held ? QByteArray() : "U+" + QByteArray::number(uint(character), 16).toUpper().rightJustified(4, '0');
+            QCOMPARE(QByteArray(shown), expected);
+            if (held)
+                continue;
+            // Wider on screen than a letter, even where the character itself has no width.
+            const long at = box->Position_Of(qint32(i));
+            const long width = box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at + long(bytes.size())) -
+                               box->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at);
+            QVERIFY2(width > letter, qPrintable(QString::fromLatin1(expected)));
+        }
     }
 
     void back_colour()

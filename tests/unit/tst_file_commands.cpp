@@ -471,18 +471,28 @@ void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("read-only file") << "read-only" << QByteArray("new");
-    QTest::newRow("character outside the code page") << "plain" << QByteArray("new \xe2\x86\x92 text");
+    // What is selected once the box is closed: the first character the file could not take,
+    // where that was the cause; otherwise the caret stays where it was.
+    QTest::addColumn<qint32>("selection_start");
+    QTest::addColumn<QByteArray>("selected");
+    QTest::newRow("read-only file") << "read-only" << QByteArray("new") << 0 << QByteArray();
+    QTest::newRow("character outside the code page")
+        << "plain" << QByteArray("new \xe2\x86\x92 text \xe2\x86\x92") << 4 << QByteArray("\xe2\x86\x92");
+    QTest::newRow("zero-width space on the second line, after a letter beyond ASCII")
+        << "plain" << QByteArray("Sub Gr\xc3\xbc\xc3\x9f\r\n    Call SendToAll(\"Bye\xe2\x80\x8b!\")\r\nEnd Sub")
+        << 33 << QByteArray("\xe2\x80\x8b");
     QTest::newRow("character outside the code page past the first megabyte")
-        << "plain" << QByteArray(3 << 20, 'x') + "\xf0\x9f\x98\x80";
-    QTest::newRow("directory in the file's place") << "directory" << QByteArray("new");
-    QTest::newRow("folder that does not exist") << "no folder" << QByteArray("new");
+        << "plain" << QByteArray(3 << 20, 'x') + "\xf0\x9f\x98\x80" << (3 << 20) << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("directory in the file's place") << "directory" << QByteArray("new") << 0 << QByteArray();
+    QTest::newRow("folder that does not exist") << "no folder" << QByteArray("new") << 0 << QByteArray();
 }
 
 void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, text);
+    QFETCH(qint32, selection_start);
+    QFETCH(QByteArray, selected);
     QString name = Path(QStringLiteral("old.bas"));
     if (kind == QLatin1String("directory"))
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("old.bas")));
@@ -508,6 +518,9 @@ void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file()
     if (kind == QLatin1String("read-only") || kind == QLatin1String("plain"))
         QCOMPARE(Read_File(name), QByteArray("old content\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);
+    QCOMPARE(document->SelStart(), selection_start);
+    QCOMPARE(document->SelText(), selected);
+    QCOMPARE(document->Text(), text);
 
     run_.fakes.dialogs->answers.push_back(std::nullopt);
     mnu_Save_Click(run_.main->Documents());

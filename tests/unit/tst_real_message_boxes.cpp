@@ -38,6 +38,8 @@ private slots:
     void box_fits_the_screen();
     void closing_without_a_button_data();
     void closing_without_a_button();
+    void informative_text_shown_as_it_is_data();
+    void informative_text_shown_as_it_is();
 };
 
 void Tst_Real_Message_Boxes::box_fits_the_screen_data()
@@ -125,6 +127,44 @@ void Tst_Real_Message_Boxes::closing_without_a_button()
                                    platform::Box_Buttons::Yes_No, std::nullopt};
     request.may_go_unanswered = may_go_unanswered;
     QCOMPARE(int(boxes->Show(request)), answer);
+}
+
+void Tst_Real_Message_Boxes::informative_text_shown_as_it_is_data()
+{
+    QTest::addColumn<QString>("informative");
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i)
+        lines << QStringLiteral("/home/operator/servers/northern-realm/build/workspace/scripts/door_%1.bas (last changed 2026-12-18 09:05)").arg(i);
+    lines << QStringLiteral("and 2 more");
+    QTest::newRow("eleven lines of long paths") << lines.join(QLatin1Char('\n'));
+    QTest::newRow("a caption that looks like markup") << QStringLiteral("/tmp/<b>bold</b>.bas (last changed 2026-12-18 09:05)");
+}
+
+void Tst_Real_Message_Boxes::informative_text_shown_as_it_is()
+{
+    QFETCH(QString, informative);
+    const std::unique_ptr<platform::Message_Boxes> boxes = platform::Make_Real_Message_Boxes();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    QString shown;
+    bool plain = false;
+    QTimer look;
+    When_Box_Shows(look, [&](QMessageBox *box) {
+        frame = box->frameGeometry();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        if (label && label->isVisible()) {
+            shown = label->text();
+            plain = label->textFormat() == Qt::PlainText;
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    platform::Box_Request request {QStringLiteral("Open them again?"), platform::Box_Icon::Question,
+                                   platform::Box_Buttons::Yes_No, std::nullopt};
+    request.informative_text = informative;
+    QCOMPARE(boxes->Show(request), platform::Box_Answer::No);
+    QCOMPARE(shown, informative);
+    QVERIFY(plain);
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1x%2 box").arg(frame.width()).arg(frame.height())));
 }
 
 QTEST_MAIN(Tst_Real_Message_Boxes)

@@ -209,6 +209,8 @@ private slots:
     void helper_outliving_the_compiler_is_waited_for();
     void no_command_starts_during_the_wait();
     void quick_compiler_shows_no_wait_window();
+    void unwritable_character_refuses_and_is_selected_data();
+    void unwritable_character_refuses_and_is_selected();
     void work_file_failures_are_reported_data();
     void work_file_failures_are_reported();
     void log_that_is_no_file_data();
@@ -930,6 +932,55 @@ void Tst_Test_Compile::quick_compiler_shows_no_wait_window()
     QCOMPARE(shown.shows, 0);
 }
 
+void Tst_Test_Compile::unwritable_character_refuses_and_is_selected_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // Named in the box after the common sentence: the character and its script line.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<qint32>("selection_start");
+    QTest::addColumn<QByteArray>("selected");
+    const QByteArray wrapping_line = "' " + QByteArray(300, 'w');
+    QTest::newRow("zero-width space pasted on the second line")
+        << QByteArray("Sub Joingame\r\n    Call SendToAll(\"Bye\xe2\x80\x8b!\")\r\nEnd Sub")
+        << " (U+200B) in line 2" << 37 << QByteArray("\xe2\x80\x8b");
+    QTest::newRow("line separator on the first line")
+        << QByteArray("print \"a\xe2\x80\xa8" "b\"") << " (U+2028) in line 1" << 8 << QByteArray("\xe2\x80\xa8");
+    QTest::newRow("the first of two, a wide space after a letter beyond ASCII")
+        << QByteArray("x \xc3\xa4\r\n\xe3\x80\x80y\xe2\x80\x8b") << " (U+3000) in line 2" << 5
+        << QByteArray("\xe3\x80\x80");
+    QTest::newRow("emoji after lone LF and lone CR breaks")
+        << QByteArray("a\nb\rc\r\n\xf0\x9f\x98\x80") << " (U+1F600) in line 4" << 7 << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("control character the code page lacks")
+        << QByteArray("a\xc2\x80") << " (U+0080) in line 1" << 1 << QByteArray("\xc2\x80");
+    QTest::newRow("script lines however they wrap")
+        << wrapping_line + "\r\nx\xe2\x80\x8b" << " (U+200B) in line 2" << qint32(wrapping_line.size() + 3)
+        << QByteArray("\xe2\x80\x8b");
+}
+
+void Tst_Test_Compile::unwritable_character_refuses_and_is_selected()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, named);
+    QFETCH(qint32, selection_start);
+    QFETCH(QByteArray, selected);
+    Compiler_Writing_Log("1:should not run\r\n");
+    Frm_Document *document = Ready_Workspace(text, "A\r\nB\r\n");
+    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const platform::Box_Request box = run_.fakes.boxes->shown[0];
+    QCOMPARE(box.text, "The script holds a character that the Windows-1252 code page cannot hold" + named);
+    QCOMPARE(box.icon, Box_Icon::Critical);
+    QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(document->SelStart(), selection_start);
+    QCOMPARE(document->SelText(), selected);
+    QCOMPARE(document->Text(), text);
+    QCOMPARE(document->BackColor(), kWhite);
+}
+
 void Tst_Test_Compile::work_file_failures_are_reported_data()
 {
     // What stands in a work file's place, and where.
@@ -975,7 +1026,7 @@ void Tst_Test_Compile::work_file_failures_are_reported_data()
         << "hard link" << "compile.bat" << text << "Cannot write the work file compile.bat: it has other names (hard links)";
     QTest::newRow("text the code page cannot hold")
         << "" << "" << QByteArray("print \"\xe6\xbc\xa2\"")
-        << "The script holds a character that the Windows-1252 code page cannot hold";
+        << "The script holds a character that the Windows-1252 code page cannot hold (U+6F22) in line 1";
 }
 
 void Tst_Test_Compile::work_file_failures_are_reported()

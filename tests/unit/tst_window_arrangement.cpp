@@ -11,7 +11,10 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QTest>
+#include <QTextItem>
 
 namespace {
 
@@ -38,6 +41,54 @@ QList<QRect> Geometries(const QList<QMdiSubWindow *> &windows)
     for (const QMdiSubWindow *window : windows)
         geometries << window->geometry();
     return geometries;
+}
+
+// A paint device that keeps the texts drawn on it, so a test can read what a window shows.
+class Text_Recorder final : public QPaintDevice {
+public:
+    explicit Text_Recorder(QSize size) : engine_(this), size_(size) {}
+    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&engine_); }
+    QStringList texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1000;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(Text_Recorder *device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { device_->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        Text_Recorder *device_;
+    };
+    Engine engine_;
+    QSize size_;
+};
+
+QStringList Texts_Shown(QWidget *window)
+{
+    Text_Recorder recorder(window->size());
+    window->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return recorder.texts;
 }
 
 } // namespace
@@ -182,6 +233,53 @@ private slots:
             QVERIFY(stacked[i]->y() > stacked[i - 1]->y());
         }
         QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+
+    // A caption that does not fit its title bar loses its middle, not the file's own name.
+    void captions_too_long_for_their_title_bars_keep_the_file_name_data()
+    {
+        QTest::addColumn<QString>("arranged");
+        QTest::newRow("tiled side by side") << "mnu_Vertical";
+        QTest::newRow("minimised and lined up") << "mnu_Symbols";
+        QTest::newRow("a window made narrow") << "";
+    }
+
+    void captions_too_long_for_their_title_bars_keep_the_file_name()
+    {
+        QFETCH(QString, arranged);
+        // Room for each of three columns to show a name whole, not for a whole caption.
+        run_.main->resize(1500, 700);
+        const QList<QMdiSubWindow *> windows = New_Documents(3);
+        const QString folder = QStringLiteral("/home/operator/servers/northern-realm/build/workspace/scripts/");
+        const QStringList names = {QStringLiteral("door_of_the_north_tower.bas"), QStringLiteral("door_of_the_south_tower.bas"),
+                                   QStringLiteral("joingame.bas")};
+        for (int i = 0; i < 3; ++i)
+            qobject_cast<Frm_Document *>(windows[i]->widget())->Set_Caption(folder + names[i]);
+        if (arranged == QLatin1String("mnu_Symbols")) {
+            for (QMdiSubWindow *window : windows)
+                window->showMinimized();
+        }
+        if (arranged.isEmpty()) {
+            for (QMdiSubWindow *window : windows)
+                window->resize(420, window->height());
+        } else {
+            Choose(arranged.toLatin1().constData());
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QString caption = folder + names[i];
+            const QStringList shown = Texts_Shown(windows[i]);
+            QString title;
+            for (const QString &text : shown) {
+                if (text.startsWith(QLatin1Char('/')))
+                    title = text;
+            }
+            QVERIFY2(title.endsWith(names[i]), qPrintable(shown.join(QLatin1Char('|'))));
+            // What is left of the start stands before the one ellipsis.
+            const qsizetype cut = title.indexOf(QChar(0x2026));
+            QVERIFY2(cut > 0 && caption.startsWith(title.left(cut)), qPrintable(title));
+            QCOMPARE(windows[i]->windowTitle(), caption);
+            QCOMPARE(windows[i]->widget()->accessibleName(), caption);
+        }
     }
 
     void with_no_document_the_arrangements_do_nothing()
