@@ -159,7 +159,7 @@ void Print_Open_Steps(Mdi_Frm_Main &main, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    const QByteArray utf8 = Read_Script_File(path).value_or(QByteArray());
+    const QByteArray utf8 = Read_Script_File(path).text.value_or(QByteArray());
     const double read_ms = Elapsed_Ms(timer);
     Frm_Document *document = main.Documents().Load_New_Doc();
     main.Documents().Show(*document);

@@ -18,6 +18,8 @@
 //   bench_x11_large_scripts paste <script> <bytes>  Ctrl+V of a clipboard of that many bytes of
 //                                               script at the end of the script
 //   bench_x11_large_scripts hostile <file>     open, then how long until a key is answered
+//   bench_x11_large_scripts open-idle <script>  only the program: open to idle (and its CPU
+//                                               time), memory at rest, the first keys after it
 //   bench_x11_large_scripts ctrl-end[-bare] <script>  only one subject: open, then Ctrl+End
 //                                               (for a profiler)
 //   bench_x11_large_scripts recovery <script>  open, the first key after it and keys at the end,
@@ -34,7 +36,11 @@
 //                                               another editor, started with the script, driven
 //                                               as outside drives ours; with paste-bytes only
 //                                               Ctrl+V of that many at the end (printed in the
-//                                               ours column, floor 0)
+//                                               ours column, floor 0); the clipboard is owned
+//                                               by another program (xclip) and the paste timed
+//                                               until the window shows the frame it settles on;
+//                                               "-- bench_x11_large_scripts serve" is ours
+//                                               measured so
 //   bench_x11_large_scripts serve|serve-floor|serve-qt <script>  what outside starts
 //   bench_x11_large_scripts wide <file>        open, the first key, then keys that scroll
 //   bench_x11_large_scripts paste-line <kind> <characters>  Paste of one line, then the first key
@@ -80,6 +86,7 @@
 #undef KeyPress
 #undef KeyRelease
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -205,6 +212,12 @@ struct Subject {
     std::function<void(const QString &)> open;
 };
 
+// What the program's last message box said.
+QString Last_Box()
+{
+    return g_fakes.boxes->shown.isEmpty() ? QString() : g_fakes.boxes->shown.last().text;
+}
+
 void Watch(Subject &subject)
 {
     subject.editor->installEventFilter(&subject.counter);
@@ -270,7 +283,11 @@ void Make_Program_Subject(Subject &subject)
     subject.open = [main, &subject](const QString &path) {
         g_fakes.dialogs->answers.push_back(path);
         mnu_Open_Click(main->Documents());
-        subject.editor = main->Documents().Active()->rtf_Text();
+        // A file the program refuses gives it no window.
+        Frm_Document *document = main->Documents().Active();
+        subject.editor = document ? document->rtf_Text() : nullptr;
+        if (!subject.editor)
+            return;
         // The alternative to our library patches that needs only settings: the library's own
         // measuring and a position cache of that many entries.
         if (const int entries = qEnvironmentVariableIntValue("VELK_BENCH_SETTINGS_ONLY"); entries > 0) {
@@ -561,6 +578,64 @@ int Run_Paste(const QString &path, qsizetype clip_bytes)
     return 0;
 }
 
+double Resident_Mb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// The program only, so that a profiler sees nothing else: open to idle with the CPU time it
+// took, the memory at rest after it, and the first keys typed after it (at the caret, the start
+// of the script), none of which should be much slower than the others.
+int Run_Open_Idle(const QString &path)
+{
+    Subject subject;
+    Make_Program_Subject(subject);
+    Settle(300);
+    const double cpu = Cpu_Seconds();
+    QElapsedTimer timer;
+    timer.start();
+    subject.open(path);
+    if (subject.editor)
+        Settle(10);
+    // Idle for half a second on end: a program that paints while it wraps waits for the X server
+    // between its steps, which a single quiet tenth of a second can mistake for idleness.
+    for (int quiet = 0; quiet < 5 && timer.elapsed() < 600000;) {
+        const double before = Cpu_Seconds();
+        Settle(100);
+        quiet = Cpu_Seconds() - before < 0.01 ? quiet + 1 : 0;
+    }
+    const double idle = double(timer.nsecsElapsed()) / 1e6 - 500;
+    const double cpu_ms = (Cpu_Seconds() - cpu) * 1000;
+    if (!subject.editor) {
+        std::printf("%s: refused, saying: %s\n", qPrintable(path), qPrintable(Last_Box()));
+        return 0;
+    }
+    Report("open to idle", idle, 0);
+    Report("open to idle, CPU", cpu_ms, 0);
+    Report("resident memory at rest, MB", Resident_Mb(), 0);
+    Give_Focus(subject);
+    std::vector<double> keys;
+    for (int i = 0; i < 16; ++i)
+        keys.push_back(Press(subject, XK_x));
+    const auto slowest = std::max_element(keys.begin(), keys.end());
+    const double slowest_ms = *slowest;
+    const int slowest_key = int(slowest - keys.begin()) + 1;
+    const std::vector<double> unsorted = keys;
+    std::sort(keys.begin(), keys.end());
+    Report("first 16 keys after opening, median", keys[keys.size() / 2], 0);
+    Report("first 16 keys after opening, slowest", slowest_ms, 0);
+    Report("first 16 keys after opening, slowest / median", slowest_ms / keys[keys.size() / 2], 0);
+    std::fprintf(stderr, "slowest was key %d of:", slowest_key);
+    for (const double ms : unsorted)
+        std::fprintf(stderr, " %.1f", ms);
+    std::fprintf(stderr, " ms\n");
+    return 0;
+}
+
 // One subject only, so that a profiler sees nothing else: open, paint, Ctrl+End.
 int Run_Ctrl_End(const QString &path, bool bare_widget)
 {
@@ -672,6 +747,10 @@ int Run_Hostile(const QString &path, bool bare_widget)
     timer.start();
     subject.open(path);
     const double opened = double(timer.nsecsElapsed()) / 1e6;
+    if (!subject.editor) {
+        std::printf("  %-8s refused in %9.1f ms, saying: %s\n", "program", opened, qPrintable(Last_Box()));
+        return 0;
+    }
     Give_Focus(subject);
     const double key = Press(subject, XK_Right, {}, 1, 600000);
     const double total = double(timer.nsecsElapsed()) / 1e6;
@@ -699,6 +778,104 @@ double Cpu_Seconds_Of(pid_t pid)
             ticks += std::stod(field);
     }
     return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// A typist's pause before each key sent from outside: keys sent back to back time an editor's
+// frame clock (a key that comes while a frame is due waits for it), not its work.
+constexpr int kTypistPauseMs = 150;
+
+// Another program owns the clipboard, as when a user copies in one program and pastes in
+// another: every paste then fetches the text over X from that program, which answers at once
+// (the benchmark's own event loop, busy timing, would not). The owner's process id, or -1.
+pid_t Own_Clipboard_Elsewhere(Display *display, const QString &folder, const QByteArray &text)
+{
+    const QString file = folder + QStringLiteral("/clipboard");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return -1;
+    out.close();
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display, clipboard);
+    std::string path = file.toStdString();
+    std::vector<std::string> argv {"xclip", "-quiet", "-selection", "clipboard", "-i", path};
+    std::vector<char *> args;
+    for (std::string &arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const bool started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
+        return -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (XGetSelectionOwner(display, clipboard) == before && waited.elapsed() < 10000)
+        Settle(10);
+    return pid;
+}
+
+// The pixels of a window.
+struct Frame {
+    double ms = 0;
+    std::vector<quint32> pixels;
+};
+
+Frame Grab(Display *display, Window window, double ms)
+{
+    Frame frame {ms, {}};
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return frame;
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return frame;
+    // The server's own pixel format: the frames are only compared with each other.
+    const size_t words = size_t(image->bytes_per_line) * size_t(image->height) / sizeof(quint32);
+    frame.pixels.resize(words);
+    std::memcpy(frame.pixels.data(), image->data, words * sizeof(quint32));
+    image->f.destroy_image(image);
+    return frame;
+}
+
+// Whether two frames show the same, but for a blinking caret (a few hundred pixels at most).
+bool Same_Frame(const Frame &a, const Frame &b)
+{
+    if (a.pixels.size() != b.pixels.size())
+        return false;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    return differing <= 400;
+}
+
+// After a key: every frame the window shows until it settles (nothing changed for a second),
+// and the time of the first frame that shows what it settled on. A first change may only
+// repaint what was there before, so the first damage is not the answer.
+double Until_Final_Frame(Display *display, Window window, QElapsedTimer &timer, int limit_ms)
+{
+    std::vector<Frame> frames;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1000) {
+        if (timer.elapsed() > limit_ms)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (g_damage.Changed_Area() > 0) {
+            frames.push_back(Grab(display, window, double(timer.nsecsElapsed()) / 1e6));
+            quiet.restart();
+        }
+    }
+    const Frame last = Grab(display, window, 0);
+    for (const Frame &frame : frames) {
+        if (Same_Frame(frame, last))
+            return frame.ms;
+    }
+    return -1;
 }
 
 // What an editor started with a script shows from outside; milliseconds, negative when not
@@ -774,7 +951,8 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
         g_damage.Watch(window);
     // Each key is timed until the first change on the screen; a key with a modifier (a jump)
     // until a quarter of the window has changed.
-    const auto press = [&](KeySym key, KeySym modifier = NoSymbol) {
+    const auto send = [&](KeySym key, KeySym modifier) {
+        Settle(kTypistPauseMs);
         g_damage.Changed_Area();
         timer.restart();
         if (modifier != NoSymbol)
@@ -784,6 +962,9 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
         if (modifier != NoSymbol)
             XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
         XFlush(display);
+    };
+    const auto press = [&](KeySym key, KeySym modifier = NoSymbol) {
+        send(key, modifier);
         return Until_On_Screen([] { return true; }, modifier != NoSymbol ? window_area / 4 : 1, timer, 120000);
     };
     const auto median_of_pairs = [&](KeySym first, KeySym second) {
@@ -813,10 +994,15 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
             until_idle();
             press(XK_End, XK_Control_L);
             until_idle();
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(Make_Script(paste_bytes, true))
-                                                      .replace(QLatin1String("\r\n"), QLatin1String("\n")));
-            Settle(200);
-            figures.paste = press(XK_v, XK_Control_L);
+            QTemporaryDir folder;
+            const pid_t owner = Own_Clipboard_Elsewhere(
+                display, folder.path(), Make_Script(paste_bytes, true).replace("\r\n", "\n"));
+            if (owner > 0) {
+                send(XK_v, XK_Control_L);
+                figures.paste = Until_Final_Frame(display, window, timer, 120000);
+                kill(owner, SIGTERM);
+                waitpid(owner, nullptr, 0);
+            }
         } else {
             figures.first_page = first_page;
             figures.ctrl_end = press(XK_End, XK_Control_L);
@@ -997,6 +1183,11 @@ int Run_Wide(const QString &path)
     QElapsedTimer timer;
     timer.start();
     subject.open(path);
+    if (!subject.editor) {
+        std::printf("%s (%.1f MB): refused in %8.1f ms, saying: %s\n", qPrintable(path),
+                    double(QFile(path).size()) / 1e6, double(timer.nsecsElapsed()) / 1e6, qPrintable(Last_Box()));
+        return 0;
+    }
     Give_Focus(subject);
     const double key = Press(subject, XK_Right, {}, 1, 600000);
     const double total = double(timer.nsecsElapsed()) / 1e6;
@@ -1103,6 +1294,8 @@ int main(int argc, char *argv[])
         return Serve(what, path);
     if (what == QLatin1String("open"))
         return Run_Open(path);
+    if (what == QLatin1String("open-idle"))
+        return Run_Open_Idle(path);
     if (what == QLatin1String("ctrl-end"))
         return Run_Ctrl_End(path, false);
     if (what == QLatin1String("recovery"))

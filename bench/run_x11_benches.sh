@@ -71,6 +71,9 @@ run_all() {
     repeated outside "$data/$script"
   done
   repeated paste "$data/script_2mb.bas" 1000000
+  # The same Paste as a user makes it: the program started on its own, another program owning
+  # the clipboard, the paste timed until the window shows what it settles on.
+  repeated peer "$data/script_2mb.bas" 1000000 -- "$bench" serve
   "$bench" recovery "$data/script_20mb.bas"
   for file in one_line_50mb.bas nul_1gib.bas; do
     echo "  $file"

@@ -81,7 +81,10 @@ void Count_Extension(const QString &file_name)
 
 void mnu_Open_Click(Open_Documents &documents)
 {
-    // Every failure of Open ends it without a word; a window it already created stays.
+    // A file that is missing or cannot be read ends Open without a word, with an empty window
+    // captioned with its name. A file the editor will not take is refused with the reason before
+    // any window is made: an empty window would pass for an empty script, and a Save onto its
+    // name would replace the real file.
     try {
         Common_Dialog &dialog = Prepared_Dialog(documents);
         if (!dialog.ShowOpen())
@@ -92,15 +95,19 @@ void mnu_Open_Click(Open_Documents &documents)
             return;
         if (name.size() < 3)
             return;
+        const Script_File_Reading reading = Read_Script_File(name);
+        if (!reading.refusal.isEmpty()) {
+            Report_Failure(reading.refusal);
+            return;
+        }
         QPointer<Frm_Document> document = documents.Load_New_Doc();
         if (!document)
             return;
         documents.Show(*document);
         document->Set_Caption(name);
-        const std::optional<QByteArray> content = Read_Script_File(name);
-        if (!content || !document)
+        if (!reading.text || !document)
             return;
-        document->Set_Text(*content);
+        document->Set_Text(*reading.text);
     } catch (const std::exception &) {
     }
 }

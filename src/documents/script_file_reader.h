@@ -7,14 +7,26 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
-// The whole content of a script file, converted from the Windows-1252 code page to the editor's
-// UTF-8. No value when the path cannot be read or names something that is not a regular file
-// (a directory, a named pipe, a device): reading those would block or never end. None either for
-// a file of more than kLargestScriptSize bytes, which is refused before anything is read, nor
-// for one with a line that would cost the editor more to lay out than a line may
-// (layout_cost.h), refused as soon as the reading reaches the end of that limit.
-std::optional<QByteArray> Read_Script_File(const QString &path);
+// What reading a script file came to.
+struct Script_File_Reading {
+    // The whole content, converted from the Windows-1252 code page to the editor's UTF-8. No
+    // value when the path cannot be read or names something that is not a regular file (a
+    // directory, a named pipe, a device: reading those would block or never end), nor when the
+    // file is refused.
+    std::optional<QByteArray> text;
+    // Why the editor will not take the file, in a sentence that names it; empty when it takes it
+    // or could not read it at all. A file of more than kLargestScriptSize bytes is refused before
+    // anything is read; one with a line that would cost the editor more to lay out than a line
+    // may (layout_cost.h), as soon as the reading reaches the end of that limit.
+    QString refusal;
+};
+Script_File_Reading Read_Script_File(const QString &path);
+
+// The sentence that refuses a file for what went over a limit of the layout, naming the
+// line (counted from 1) and the limit. characters is the whole length of the line.
+QString Line_Refusal(const QString &path, const Line_Cost_Check::Excess &excess, qint64 characters);
 
 // What the reading makes of a file's bytes, handed over in pieces as they are read: the text in
 // the editor's UTF-8, as long as no line costs more to lay out than a line may.
@@ -24,9 +36,14 @@ public:
     // False once the text holds a line that costs too much; it then stays false.
     bool Take(QByteArrayView ansi);
     QByteArray &Content() { return content_; }
+    const Line_Cost_Check &Lines() const { return lines_; }
+    // Once Take has refused a line: how many characters of it follow what the check looked at
+    // in the last piece, and whether the line ends in that piece.
+    std::pair<qint64, bool> Rest_Of_Line() const;
 
 private:
     QByteArray content_;
+    qsizetype last_piece_ = 0;
     Line_Cost_Check lines_;
 };
 

@@ -54,6 +54,13 @@ bool Is_Plain_Text_Box_Command(QsciCommand::Command command)
 Text_Box::Text_Box(QWidget *parent)
     : QsciScintilla(parent)
 {
+    // The box styles nothing, so its document keeps no style byte beside each character: that is
+    // a megabyte of memory for every megabyte of script, filled on every load. The settings below
+    // that belong to the document (UTF-8, tabs, line breaks) go to this one.
+    auto *const unstyled = reinterpret_cast<void *>(
+        SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, unstyled);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, unstyled);
     setUtf8(true);
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
@@ -143,6 +150,10 @@ void Text_Box::Mark_Unwritable(QByteArrayView utf8) const
         SendScintilla(SCI_SETREPRESENTATION, character.constData(), Code_Point_Name(found.code_point).constData());
     }
 }
+
+// What a loaded text is given room for beyond an eighth of its size, for typing and pasting
+// without moving it.
+constexpr qsizetype kEditingRoom = qsizetype(1) << 20;
 
 // Changes larger than this are not spelled out to a screen reader: a whole script put into the
 // editor would be hundreds of megabytes on the accessibility bus.
@@ -289,7 +300,24 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
     SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_CLEARALL);
+    // The buffer is sized once, with room to spare: left the size of the text, it would grow on
+    // the eighth key typed, moving the whole text while the user waits (more than a second for
+    // 200 MB). The room is only address space until something is written into it.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + utf8.size() / 8 + kEditingRoom));
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    // The room goes in front of the text, where the caret stands: the first key would otherwise
+    // move the whole text to make its room there. A character put in there and taken out again
+    // moves it; no one is told of it and it cannot be undone.
+    if (!utf8.isEmpty()) {
+        const long events = SendScintilla(SCI_GETMODEVENTMASK);
+        const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
+        SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        SendScintilla(SCI_INSERTTEXT, 0UL, " ");
+        SendScintilla(SCI_DELETERANGE, 0UL, 1L);
+        SendScintilla(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+        SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
+    }
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
     replacing_all_ = false;

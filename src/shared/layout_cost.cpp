@@ -20,6 +20,11 @@ qint64 Weight_Of(char32_t code_point)
     return Layout_Weight::kOtherLetter;
 }
 
+bool Is_Plain_Ascii(unsigned char byte)
+{
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t';
+}
+
 // What a line adds to the batch it is wrapped in.
 qint64 Batch_Share(qint64 line_cost)
 {
@@ -35,7 +40,15 @@ Line_Cost_Check::Line_Cost_Check()
 
 qint64 Line_Cost_Check::Current_Cost() const
 {
-    return only_plain_ ? plain_ * Layout_Weight::kPlainAscii : plain_ * Layout_Weight::kAscii + weighted_;
+    if (only_plain_)
+        return plain_ * Layout_Weight::kPlainAscii;
+    if (shaped_)
+        return plain_ * Layout_Weight::kAscii + weighted_;
+    // Control characters are boxes of their own; the plain characters between them are still
+    // measured by arithmetic, but the more boxes, the dearer each of them, up to the cost of a
+    // line shaped in full.
+    return plain_ * Layout_Weight::kPlainAscii + weighted_ +
+           qMin(plain_ * (Layout_Weight::kAscii - Layout_Weight::kPlainAscii), controls_ * Layout_Weight::kBesideControl);
 }
 
 bool Line_Cost_Check::Fits(qint64 line_cost) const
@@ -47,11 +60,31 @@ bool Line_Cost_Check::Fits(qint64 line_cost) const
     return line_cost <= kLongestLineCost && batch + Batch_Share(line_cost) <= kWrapBatchCost;
 }
 
+void Line_Cost_Check::Check(qint64 line_cost, bool line_ended)
+{
+    if (over_ || Fits(line_cost))
+        return;
+    over_ = true;
+    excess_.run_of_lines = line_cost <= kLongestLineCost;
+    excess_.last_line = lines_;
+    excess_.first_line = lines_;
+    if (excess_.run_of_lines) {
+        // The run is the batch that ends with this line; its first lines may cost it nothing.
+        qsizetype first = qMax<qsizetype>(0, lines_ - kWrapBatchLines + 1);
+        while (first < lines_ && recent_[std::size_t(first % kWrapBatchLines)] == 0)
+            ++first;
+        excess_.first_line = first;
+    }
+    // A character whose first bytes were read counts, its last ones being what follows.
+    excess_.characters = characters_ + (pending_bytes_ > 0 ? 1 : 0);
+    excess_.line_ended = line_ended;
+    excess_.plain = only_plain_ && plain_ == characters_;
+}
+
 void Line_Cost_Check::End_Line()
 {
     const qint64 cost = Current_Cost();
-    if (!Fits(cost))
-        over_ = true;
+    Check(cost, true);
     const qint64 share = Batch_Share(cost);
     if (recent_.size() < std::size_t(kWrapBatchLines)) {
         recent_.push_back(share);
@@ -64,39 +97,63 @@ void Line_Cost_Check::End_Line()
     batch_ += share;
     plain_ = 0;
     weighted_ = 0;
+    controls_ = 0;
     only_plain_ = true;
+    shaped_ = false;
+    characters_ = 0;
 }
 
 bool Line_Cost_Check::Take(QByteArrayView utf8)
 {
     qsizetype unchecked = 0;
-    for (const char ch : utf8) {
+    for (taken_ = 0; taken_ < utf8.size(); ++taken_) {
         // A line is looked at now and then on its way too, so a huge one is refused early.
         if (++unchecked == 0x10000) {
             unchecked = 0;
-            if (!Fits(Current_Cost()))
-                over_ = true;
+            Check(Current_Cost(), false);
         }
         if (over_)
             return false;
-        const auto byte = static_cast<unsigned char>(ch);
+        const auto byte = static_cast<unsigned char>(utf8[taken_]);
+        if (pending_bytes_ == 0 && Is_Plain_Ascii(byte)) {
+            // A run of printable ASCII and tabs, most of any script, is counted in one go, up
+            // to the next look at the line.
+            const qsizetype limit = qMin(utf8.size(), taken_ + (0x10000 - unchecked));
+            qsizetype end = taken_ + 1;
+            while (end < limit && Is_Plain_Ascii(static_cast<unsigned char>(utf8[end])))
+                ++end;
+            plain_ += end - taken_;
+            characters_ += end - taken_;
+            unchecked += end - taken_ - 1;
+            taken_ = end - 1;
+            after_cr_ = false;
+            continue;
+        }
         if (pending_bytes_ > 0) {
             if ((byte & 0xC0) == 0x80) {
                 pending_ = (pending_ << 6) | (byte & 0x3F);
                 if (--pending_bytes_ == 0) {
+                    ++characters_;
                     if (Is_Plain(pending_)) {
                         plain_ += pending_length_;
                     } else {
                         only_plain_ = false;
-                        weighted_ += Weight_Of(pending_);
+                        const qint64 weight = Weight_Of(pending_);
+                        weighted_ += weight;
+                        if (weight == Layout_Weight::kControl)
+                            ++controls_;
+                        else
+                            shaped_ = true;
                     }
                 }
                 continue;
             }
             // A sequence cut short: the editor shows its bytes as boxes.
             pending_bytes_ = 0;
+            ++characters_;
             only_plain_ = false;
             weighted_ += Layout_Weight::kControl;
+            ++controls_;
         }
         const bool after_cr = after_cr_;
         after_cr_ = byte == '\r';
@@ -106,10 +163,13 @@ bool Line_Cost_Check::Take(QByteArrayView utf8)
                 End_Line();
         } else if ((byte >= 0x20 && byte < 0x7F) || byte == '\t') {
             ++plain_;
+            ++characters_;
         } else if (byte < 0xC0 || byte >= 0xF8) {
             // Control characters, and bytes that start no character, are drawn as boxes.
+            ++characters_;
             only_plain_ = false;
             weighted_ += Layout_Weight::kControl;
+            ++controls_;
         } else {
             pending_bytes_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
             pending_length_ = pending_bytes_ + 1;
@@ -117,7 +177,6 @@ bool Line_Cost_Check::Take(QByteArrayView utf8)
         }
     }
     // The line still open counts too, alone and with the lines before it.
-    if (!Fits(Current_Cost()))
-        over_ = true;
+    Check(Current_Cost(), false);
     return !over_;
 }

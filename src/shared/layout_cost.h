@@ -11,8 +11,10 @@
 // long a line of each kind keeps the window from answering a key. The editor's fixed-pitch font
 // draws printable ASCII, tabs and the printable letters and signs of the Windows-1252 code page
 // with one advance, so with our patches a line of nothing else is measured by arithmetic, without
-// laying out a glyph; any other character makes the whole line go through text shaping, its
-// plain characters included. A build that could not build our widget links the installed one
+// laying out a glyph. A control character is drawn as a box of its own, and the plain characters
+// between boxes are still measured by arithmetic; any other character (a letter the code page
+// lacks) is shaped with the text around it, so its line counts as shaped, its plain characters
+// included. A build that could not build our widget links the installed one
 // (cmake/qscintilla.cmake), which shapes every line: there a plain line costs what shaping it
 // costs, and the limits below hold lines to what that library lays out in time.
 
@@ -38,11 +40,18 @@ constexpr qint64 kPlainAscii = 4;
 #endif
 // A letter beyond ASCII of the code page, such as 'ä', in such a line: its two bytes.
 constexpr qint64 kCodePageLetter = 2 * kPlainAscii;
-// A plain character's byte in a line that holds any other character: shaped like the characters
-// beside it (measured with a control character every 64 characters: 11 us a character).
+// A plain character's byte in a line that holds a character shaped with the text around it (a
+// letter the code page lacks), and at most in a line with control characters (measured with a
+// control character every 64 characters: 11 us a character).
 constexpr qint64 kAscii = 24;
 // NUL and the other control characters, drawn as a named box each (NUL 2.6 us, SOH 1.6 us).
 constexpr qint64 kControl = 6;
+// A box stands on its own, and the plain characters between boxes are still measured by
+// arithmetic: one control character in 200,000 plain ones, or one in every 1,000, costs as
+// much to lay out as the plain line (0.51 and 0.49 against 0.47 billion instructions to wrap
+// it on a display). Only dense boxes cost more, so each one is charged for the 64 plain
+// characters beside it at kAscii, which gives the measure above for one in every 64.
+constexpr qint64 kBesideControl = 64 * kAscii;
 // Any other character, the soft hyphen among them (drawn without width); only Paste brings in
 // characters the code page lacks, and a font may lack them (then the editor looks for another
 // font), so they count as twice a shaped code-page letter's measure ('ä' shaped 10 us, '€' 15 us).
@@ -70,17 +79,42 @@ public:
     Line_Cost_Check();
     bool Take(QByteArrayView utf8);
 
+    // What went over its limit, once Take has said so: one line, or a run of lines together.
+    // Lines count from 0, a line ending at CR LF, a lone CR or a lone LF.
+    struct Excess {
+        bool run_of_lines = false;
+        // The line; for a run, its first line that costs the run anything, and its last line.
+        qsizetype first_line = 0;
+        qsizetype last_line = 0;
+        // The line's characters as far as they were read, and whether that is all of them.
+        qint64 characters = 0;
+        bool line_ended = false;
+        // Whether the line holds ASCII and tabs only, which cost the least.
+        bool plain = true;
+    };
+    const Excess &What_Went_Over() const { return excess_; }
+    // How many bytes of the text last given to Take were looked at.
+    qsizetype Taken() const { return taken_; }
+
 private:
     void End_Line();
     qint64 Current_Cost() const;
     // Whether a line of this cost may follow the lines counted so far.
     bool Fits(qint64 line_cost) const;
+    // Notes what went over when the line being read, at this cost, does not fit.
+    void Check(qint64 line_cost, bool line_ended);
 
     bool over_ = false;
+    Excess excess_;
+    qint64 characters_ = 0;
+    qsizetype taken_ = 0;
     // The line being read: its characters by kind, and the bytes of a character cut by a piece.
     qint64 plain_ = 0;
     qint64 weighted_ = 0;
+    qint64 controls_ = 0;
     bool only_plain_ = true;
+    // Whether the line holds a character that is shaped with the text around it.
+    bool shaped_ = false;
     char32_t pending_ = 0;
     int pending_bytes_ = 0;
     int pending_length_ = 0;

@@ -86,6 +86,8 @@ private slots:
     void open_ends_without_a_window();
     void open_of_an_unreadable_path_leaves_an_empty_window_data();
     void open_of_an_unreadable_path_leaves_an_empty_window();
+    void open_refuses_a_file_the_editor_cannot_take_data();
+    void open_refuses_a_file_the_editor_cannot_take();
     void dialogs_read_the_directory_afresh_and_offer_the_last_name();
 
     void count_extension_measures_the_tail_data();
@@ -242,12 +244,6 @@ void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("directory") << "directory";
     QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("more characters than an offset can count") << "too large";
-    QTest::newRow("one line longer than the editor lays out") << "long line";
-    QTest::newRow("one line of NUL bytes as long as the longest of ASCII") << "nul line";
-    QTest::newRow("one line of letters beyond ASCII as long as the longest of ASCII") << "umlaut line";
-    QTest::newRow("more long lines than the editor wraps without a pause") << "long lines";
-    QTest::newRow("a gigabyte of NUL bytes") << "nul bytes";
 }
 
 void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window()
@@ -258,29 +254,6 @@ void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window()
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("target.bas")));
     if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
-    if (kind == QLatin1String("too large")) {
-        // Sparse: its size is all there is to it; refused before a byte of it is read.
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(kLargestScriptSize + 1));
-    }
-    const qint64 longest = kLongestLineCost / Layout_Weight::kPlainAscii;
-    if (kind == QLatin1String("long line"))
-        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest + 1, 'x') + "\r\nEnd Sub\r\n"));
-    if (kind == QLatin1String("nul line"))
-        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest, '\0') + "\r\nEnd Sub\r\n"));
-    if (kind == QLatin1String("umlaut line"))
-        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest, '\xe4') + "\r\nEnd Sub\r\n"));
-    if (kind == QLatin1String("long lines")) {
-        const QByteArray line = QByteArray(longest, 'x') + "\r\n";
-        QVERIFY(Write_File(name, line.repeated(int(kWrapBatchCost / kLongestLineCost) + 1)));
-    }
-    if (kind == QLatin1String("nul bytes")) {
-        // Sparse as well: its reading stops at the first line's limit.
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(1) << 30));
-    }
     std::optional<Pipe_Feeder> feeder;
     if (kind == QLatin1String("pipe"))
         feeder.emplace(QFile::encodeName(name));
@@ -293,6 +266,75 @@ void Tst_File_Commands::open_of_an_unreadable_path_leaves_an_empty_window()
     QCOMPARE(document->Caption(), name);
     QCOMPARE(document->Text(), QByteArray());
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
+}
+
+void Tst_File_Commands::open_refuses_a_file_the_editor_cannot_take_data()
+{
+    QTest::addColumn<QString>("kind");
+    // What the report names besides the file: the line or lines, their length, the limit.
+    QTest::addColumn<QStringList>("reason");
+    const QString limit = QStringLiteral("262,144");
+    QTest::newRow("more characters than an offset can count")
+        << "too large" << QStringList {"2,147,483,648 bytes", "2,147,483,647 bytes"};
+    QTest::newRow("a line of 400,000 characters")
+        << "400,000" << QStringList {"line 2 is 400,000 characters long", limit};
+    QTest::newRow("one line longer than the editor lays out")
+        << "long line" << QStringList {"line 2 is 262,145 characters long", limit};
+    QTest::newRow("one line of NUL bytes as long as the longest of ASCII")
+        << "nul line" << QStringList {"line 2 is 262,144 characters long", "beyond plain ASCII", limit};
+    QTest::newRow("one line of letters beyond ASCII as long as the longest of ASCII")
+        << "umlaut line" << QStringList {"line 2 is 262,144 characters long", "beyond plain ASCII", limit};
+    QTest::newRow("more long lines than the editor wraps without a pause")
+        << "long lines" << QStringList {"lines 1 to 5 are too long together", "10,000 lines"};
+    QTest::newRow("a gigabyte of NUL bytes")
+        << "nul bytes" << QStringList {"line 1 is 1,073,741,824 characters long", limit};
+}
+
+void Tst_File_Commands::open_refuses_a_file_the_editor_cannot_take()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, reason);
+    const QString name = Path(QStringLiteral("target.bas"));
+    if (kind == QLatin1String("too large")) {
+        // Sparse: its size is all there is to it; refused before a byte of it is read.
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestScriptSize + 1));
+    }
+    const qint64 longest = kLongestLineCost / Layout_Weight::kPlainAscii;
+    if (kind == QLatin1String("400,000"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(400000, 'x') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("long line"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest + 1, 'x') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("nul line"))
+        QVERIFY(Write_File(name, "Sub A\r\n" + QByteArray(longest, '\0') + "\r\nEnd Sub\r\n"));
+    if (kind == QLatin1String("umlaut line"))
+        QVERIFY(Write_File(name, "Sub A\n" + QByteArray(longest, '\xe4') + "\rEnd Sub\r\n"));
+    if (kind == QLatin1String("long lines")) {
+        const QByteArray line = QByteArray(longest, 'x') + "\r\n";
+        QVERIFY(Write_File(name, line.repeated(int(kWrapBatchCost / kLongestLineCost) + 1)));
+    }
+    if (kind == QLatin1String("nul bytes")) {
+        // Sparse as well.
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(1) << 30));
+    }
+    Frm_Document *before = New_Script("kept");
+
+    run_.fakes.dialogs->answers.push_back(name);
+    mnu_Open_Click(run_.main->Documents());
+
+    QCOMPARE(Document_Count(), 1);
+    QCOMPARE(run_.main->Documents().Active(), before);
+    QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+    const platform::Box_Request &box = run_.fakes.boxes->shown.first();
+    QCOMPARE(box.icon, platform::Box_Icon::Critical);
+    QCOMPARE(box.buttons, platform::Box_Buttons::Ok);
+    QCOMPARE(box.title, std::optional<QString>(QStringLiteral("VELKIDE")));
+    QVERIFY2(box.text.contains(name), qPrintable(box.text));
+    for (const QString &part : reason)
+        QVERIFY2(box.text.contains(part), qPrintable(box.text + QStringLiteral(" lacks ") + part));
 }
 
 void Tst_File_Commands::dialogs_read_the_directory_afresh_and_offer_the_last_name()

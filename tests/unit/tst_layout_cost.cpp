@@ -19,8 +19,19 @@ private slots:
         QTest::newRow("the longest line of ASCII") << ascii << true;
         QTest::newRow("one character more") << ascii + "x" << false;
         QTest::newRow("a tab is a plain character") << ascii.left(longest - 1) + "\t" << true;
-        QTest::newRow("beside a control character, ASCII is shaped")
-            << ascii.left(kLongestLineCost / Layout_Weight::kAscii + 1) + "\x01" << false;
+        // A script line with an escape character in it, as some messages have.
+        QTest::newRow("one control character in 11,000 plain characters")
+            << ascii.left(5500) + "\x1b" + ascii.left(5500) << true;
+        QTest::newRow("one control character in a line as long as may be, but for its cost")
+            << ascii.left(longest - Layout_Weight::kControl - Layout_Weight::kBesideControl) + "\x1b" << true;
+        QTest::newRow("one plain character more")
+            << ascii.left(longest - Layout_Weight::kControl - Layout_Weight::kBesideControl + 1) + "\x1b" << false;
+        QByteArray dense = ascii.left(2 * kLongestLineCost / Layout_Weight::kAscii);
+        for (qsizetype at = 0; at < dense.size(); at += 64)
+            dense[at] = '\x01';
+        QTest::newRow("beside a control character every 64, ASCII costs as shaped") << dense << false;
+        QTest::newRow("beside a letter the code page lacks, ASCII is shaped")
+            << ascii.left(kLongestLineCost / Layout_Weight::kAscii) + "\xe6\xbc\xa2" << false;
         QTest::newRow("CR, LF and CR LF end lines")
             << ascii + "\r" + ascii + "\n" + ascii + "\r\n" + ascii.left(10) << (4 * longest <= kWrapBatchCost);
         QTest::newRow("NUL bytes cost as control characters")
