@@ -146,7 +146,7 @@ double Floor_Write_Ms(const QString &path, const QByteArray &bytes, bool sync)
 
 double Program_Save_Ms(Frm_Document &document, platform::Fakes &fakes, const QString &path)
 {
-    document.File_Name = path;
+    document.Set_File_Name(path);
     QElapsedTimer timer;
     timer.start();
     mnu_Save_Click(Mod_Var::Main_Form->Documents());

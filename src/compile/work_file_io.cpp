@@ -3,6 +3,7 @@
 #include "compile/work_file_name.h"
 #include "platform/failure_report.h"
 #include "shared/descriptor.h"
+#include "shared/posix_io.h"
 
 #include <QFile>
 
@@ -66,41 +67,23 @@ Descriptor Open_Work_File(const QString &entry, int flags, Links links, const ch
         Fail(doing, entry, Error_Text(errno));
     if (!S_ISREG(info.st_mode))
         Fail(doing, entry, Kind_Of(info.st_mode));
+    // A file with other names is refused rather than written through: a scripts folder copied
+    // with cp -al or rsync --link-dest shares its files with the original, which would then
+    // hold the script too. Replacing the name with a new file instead would need a temporary
+    // file in the compiler's folder and would change the owner and rights of a work file that
+    // another user made; the report tells the user which name to remove.
+    if ((flags & O_ACCMODE) != O_RDONLY && info.st_nlink > 1)
+        Fail(doing, entry, QStringLiteral("it has other names (hard links)"));
     return file;
 }
 
 // Up to size bytes; fewer only at the end of the file.
 qsizetype Read_Some(const Descriptor &file, char *into, qsizetype size, const QString &entry)
 {
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(file.Get(), into + done, size_t(size - done));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("read", entry, Error_Text(errno));
-        }
-        done += got;
-    }
-    return done;
-}
-
-void Write_All(const Descriptor &file, QByteArrayView bytes, const QString &entry)
-{
-    const char *at = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.Get(), at, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("write", entry, Error_Text(errno));
-        }
-        at += written;
-        left -= written;
-    }
+    const qsizetype got = Read_All(file.Get(), into, size);
+    if (got < 0)
+        Fail("read", entry, Error_Text(errno));
+    return got;
 }
 
 } // namespace
@@ -139,11 +122,12 @@ void Write_Work_Files(const Work_Folder &folder, const QList<Work_File> &files)
         const QString &entry = entries[qsizetype(i)];
         // Overwritten in place and then cut to size rather than emptied first: the file system
         // then has no reason to push the old content to disk before the new one is written.
+        const QList<QByteArrayView> &pieces = files[qsizetype(i)].pieces;
+        if (!Write_All(opened[i].Get(), std::span(pieces.constData(), size_t(pieces.size()))))
+            Fail("write", entry, Error_Text(errno));
         off_t size = 0;
-        for (const QByteArrayView piece : files[qsizetype(i)].pieces) {
-            Write_All(opened[i], piece, entry);
+        for (const QByteArrayView piece : pieces)
             size += off_t(piece.size());
-        }
         if (::ftruncate(opened[i].Get(), size) != 0)
             Fail("write", entry, Error_Text(errno));
         if (::close(opened[i].Release()) != 0)

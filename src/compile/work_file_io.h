@@ -5,7 +5,7 @@
 // a device or a folder in a work file's place is refused rather than opened for good (nothing
 // waits for a pipe's other end), and the files written and the log are never reached through a
 // symbolic link, so a link planted in a shared folder cannot make a run overwrite the file it
-// points to. A failure throws Failure naming the file and saying what is wrong with it.
+// points to. A file written must have no other name (hard link) either. A failure throws Failure naming the file and saying what is wrong with it.
 // A name is looked up in the given listing of the working directory (work_file_name.h).
 
 #include <QByteArray>

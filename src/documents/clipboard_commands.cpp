@@ -3,6 +3,7 @@
 #include "documents/frm_document.h"
 #include "documents/open_documents.h"
 #include "documents/text_box.h"
+#include "documents/wait_cursor.h"
 #include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/line_breaks.h"
@@ -53,12 +54,20 @@ void mnu_Paste_Click(Open_Documents &documents)
     if (!document)
         return;
     Run_Reporting_Failures([document] {
-        const QByteArray clipboard = platform::Sys().clipboard->Get_Text().toUtf8();
+        QByteArray clipboard;
         const qint32 start = document->SelStart();
-        // A line the editor cannot lay out without keeping the window from answering for
-        // seconds is refused here as Open refuses a file that holds one.
         const long at = document->rtf_Text()->Position_Of(start);
-        if (!document->rtf_Text()->Lines_Fit(at, at, clipboard))
+        bool fits = false;
+        {
+            // Another program's clipboard sends its text only now, seconds for a large one, and
+            // cannot be asked its size first.
+            const Wait_Cursor waiting;
+            clipboard = platform::Sys().clipboard->Get_Text().toUtf8();
+            // A line the editor cannot lay out without keeping the window from answering for
+            // seconds is refused here as Open refuses a file that holds one.
+            fits = document->rtf_Text()->Lines_Fit(at, at, clipboard);
+        }
+        if (!fits)
             throw Failure(Text_Box::Line_Too_Long());
         const QByteArray pasted = To_Crlf_Breaks(clipboard);
         // The text goes in front of the selection, which stays in the text unselected; inserting

@@ -31,14 +31,14 @@ bool Save_Before_Closing(QPointer<Frm_Document> document, Common_Dialog *com_dia
 {
     if (!document)
         return false;
-    if (!document->File_Name.isEmpty())
-        return Write_Doc_File(*document, document->File_Name, false) == Write_Outcome::Written;
+    if (!document->File_Name().isEmpty())
+        return Write_Doc_File(*document, document->File_Name(), false) == Write_Outcome::Written;
     const std::optional<QString> name = Choose_Name(com_dialog);
     // The dialog runs its own event loop; the window may be gone when it returns.
     if (!name || !document || Write_Doc_File(*document, *name, false) != Write_Outcome::Written)
         return false;
     document->Set_Caption(*name);
-    document->File_Name = *name;
+    document->Set_File_Name(*name);
     return true;
 }
 

@@ -118,11 +118,11 @@ void mnu_Save_Click(Open_Documents &documents)
         Frm_Document *document = documents.Active();
         if (!document)
             return;
-        if (document->File_Name.isEmpty()) {
+        if (document->File_Name().isEmpty()) {
             mnu_Save_As_Click(documents);
             return;
         }
-        Write_Or_Report(document, document->File_Name);
+        Write_Or_Report(document, document->File_Name());
     });
 }
 

@@ -107,7 +107,7 @@ Frm_Document::~Frm_Document() = default;
 void Frm_Document::Keep_For_Recovery(std::shared_ptr<Recovery_Folder> folder)
 {
     recovery_ = std::make_unique<Document_Recovery>(
-        *rtf_text_, [this] { return Recovery_Names {Caption(), File_Name}; }, std::move(folder));
+        *rtf_text_, [this] { return Recovery_Names {Caption(), file_name_}; }, std::move(folder));
 }
 
 void Frm_Document::Text_Saved()
@@ -126,7 +126,7 @@ bool Frm_Document::Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_as
 
 void Frm_Document::Set_File_Name(const QString &file_name)
 {
-    File_Name = file_name;
+    file_name_ = file_name;
     if (recovery_)
         recovery_->Names_Changed();
 }

@@ -56,9 +56,10 @@ public:
     // A light paper, with black text and light-paper selection colours on it in any colour scheme.
     void Set_BackColor(const QColor &color);
 
-    // The file that Save writes this document to; empty until one is chosen. Commands change it
-    // through Set_File_Name, so that the recovery store keeps up.
-    QString File_Name;
+    // The file that Save writes this document to; empty until one is chosen.
+    QString File_Name() const { return file_name_; }
+    // The one way to change it (Save As, a failed write, the save prompt, a window brought back
+    // after a crash), so that the recovery store keeps up.
     void Set_File_Name(const QString &file_name);
 
     // From now on the window keeps its unsaved text in a store of the recovery folder.
@@ -72,6 +73,14 @@ public:
     bool Keep_Text_Now(Recovery_Flush &flush, const QByteArray &set_aside = {});
 
     void Repaint();
+    // The line operations of the edit control that the record stands in for, by display line (a
+    // wrapped line counts as several). Nothing in the program asks for them: the test compile
+    // counts the script's own lines (Script_Line_Start below). They stay as the record's promise
+    // for a caller that wants the lines as the user sees them, and they cost what that means:
+    // the first call after any change of the text wraps every line of it (for a 20 MB script a
+    // fraction of a second with the patched editor widget, about 25 s with the stock one; see
+    // bench_document_record, "first display-line query"), where Script_Line_* cost a lookup.
+    // Do not call them on a path that a key or F5 takes.
     // The offset of the first character of a display line (-1: the caret's line); -1 past the end.
     qint32 Line_Start(qint32 line);
     // The number of characters of the display line that holds an offset, without its line break.
@@ -121,5 +130,6 @@ private:
     QFrame *frame_main_;
     Text_Box *rtf_text_;
     QColor back_color_;
+    QString file_name_;
     std::unique_ptr<Document_Recovery> recovery_;
 };

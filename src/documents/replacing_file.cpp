@@ -1,12 +1,13 @@
 #include "documents/replacing_file.h"
 
 #include "documents/save_leftovers.h"
+#include "shared/file_lock.h"
+#include "shared/posix_io.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,10 +55,7 @@ Replacing_File::~Replacing_File()
 
 void Replacing_File::Discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    file_ = Descriptor();
     if (!temporary_.isEmpty()) {
         ::unlink(temporary_.constData());
         temporary_.clear();
@@ -91,61 +89,47 @@ bool Replacing_File::Open()
     // A hidden name in the same directory, so the rename stays on one file system.
     const QByteArray directory = Directory_Of(target_);
     QByteArray name;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && file_.Get() < 0; ++attempt) {
         name = Save_Temporary_Name(::getpid(), QRandomGenerator::global()->generate());
         temporary_ = directory + '/' + name;
         // 0666 lets the user's umask decide the bits of a new file, as for any file created.
-        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0 && errno != EEXIST)
+        file_ = Descriptor(::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (file_.Get() < 0 && errno != EEXIST)
             break;
     }
-    if (fd_ < 0) {
+    if (file_.Get() < 0) {
         temporary_.clear();
         return false;
     }
     // Held until the file is closed, so that the saves of other editors in this directory can
     // tell this file from one that a killed editor left behind, and clear only those away.
-    Hold_Save_Lock(fd_);
+    Hold_File_Lock(file_.Get());
     Remove_Save_Leftovers(directory, name);
     return true;
 }
 
 bool Replacing_File::Write(QByteArrayView bytes)
 {
-    if (fd_ < 0 || failed_)
+    if (file_.Get() < 0 || failed_)
         return false;
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, size_t(qMin<qsizetype>(left, SSIZE_MAX)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = true;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
+    failed_ = !Write_All(file_.Get(), bytes);
+    return !failed_;
 }
 
 bool Replacing_File::Commit()
 {
-    if (fd_ < 0 || failed_)
+    if (file_.Get() < 0 || failed_)
         return false;
     if (exists_) {
         // Changing the owner needs privileges most users lack; the file then belongs to whoever
         // saved it, as any new file would. The bits come after, as a change of owner clears some.
-        [[maybe_unused]] const int kept_owner = ::fchown(fd_, owner_, group_);
-        if (::fchmod(fd_, mode_) != 0)
+        [[maybe_unused]] const int kept_owner = ::fchown(file_.Get(), owner_, group_);
+        if (::fchmod(file_.Get(), mode_) != 0)
             return false;
     }
-    if (::fsync(fd_) != 0)
+    if (::fsync(file_.Get()) != 0)
         return false;
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
+    if (::close(file_.Release()) != 0)
         return false;
     if (::rename(temporary_.constData(), target_.constData()) != 0)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/descriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -27,7 +29,7 @@ private:
 
     QByteArray target_;
     QByteArray temporary_;
-    int fd_ = -1;
+    Descriptor file_;
     bool failed_ = false;
     bool exists_ = false;
     unsigned mode_ = 0;

@@ -84,11 +84,6 @@ QByteArray Save_Temporary_Name(qint64 process_id, quint32 tag)
     return kPrefix + QByteArray::number(process_id) + '-' + QByteArray::number(tag, 16);
 }
 
-bool Hold_Save_Lock(int fd)
-{
-    return Hold_File_Lock(fd);
-}
-
 void Remove_Save_Leftovers(const QByteArray &directory, const QByteArray &keep)
 {
     const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

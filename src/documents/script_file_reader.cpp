@@ -2,16 +2,15 @@
 
 #include "shared/ansi_text.h"
 #include "shared/descriptor.h"
+#include "shared/posix_io.h"
 
 #include <QFile>
 #include <QLocale>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool Script_Text::Take(QByteArrayView ansi)
 {
@@ -51,9 +50,7 @@ qint64 Rest_Of_Line(int file, QByteArray &piece)
 {
     qint64 rest = 0;
     for (;;) {
-        const ssize_t got = ::read(file, piece.data(), size_t(piece.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qsizetype got = Read_All(file, piece.data(), piece.size());
         if (got <= 0)
             return rest;
         const char *const start = piece.constData();
@@ -121,14 +118,11 @@ Script_File_Reading Read_Script_File(const QString &path)
         // A file that grows while it is read is read up to the limit, and one byte more only to
         // learn that it went beyond it.
         const qint64 wanted = total < kLargestScriptSize ? std::min<qint64>(piece.size(), kLargestScriptSize - total) : 1;
-        const ssize_t got = ::read(file.Get(), piece.data(), size_t(wanted));
+        const qsizetype got = Read_All(file.Get(), piece.data(), qsizetype(wanted));
+        if (got < 0)
+            return {};
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return {};
-        }
         if (total >= kLargestScriptSize)
             return {std::nullopt, Size_Refusal(path, total + got)};
         total += got;

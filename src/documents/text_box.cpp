@@ -1,8 +1,6 @@
 #include "documents/text_box.h"
 
-#include "platform/failure_report.h"
 #include "shared/ansi_text.h"
-#include "shared/layout_cost.h"
 #include "shared/line_breaks.h"
 
 #include <Qsci/qscicommand.h>
@@ -10,7 +8,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDropEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -326,124 +323,10 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     replacing_all_ = false;
 }
 
-// Whether every character of a line (with its line break) is one byte, given where the line
-// starts as a position and as an offset: then positions and offsets on it differ by a constant,
-// and need no counting, however long the line.
-bool Text_Box::Line_Is_Single_Byte(long line, long line_start, long line_index) const
-{
-    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, long(SC_LINECHARACTERINDEX_UTF32)) - line_index ==
-           SendScintilla(SCI_POSITIONFROMLINE, line + 1) - line_start;
-}
-
-qint32 Text_Box::Length_In_Characters() const
-{
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, SendScintilla(SCI_GETLINECOUNT),
-                                long(SC_LINECHARACTERINDEX_UTF32)));
-}
-
-long Text_Box::Position_Of(qint32 offset) const
-{
-    if (offset <= 0)
-        return 0;
-    if (offset >= Length_In_Characters())
-        return SendScintilla(SCI_GETLENGTH);
-    const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(offset), long(SC_LINECHARACTERINDEX_UTF32));
-    const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
-    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    if (Line_Is_Single_Byte(line, line_start, line_index))
-        return line_start + (long(offset) - line_index);
-    return SendScintilla(SCI_POSITIONRELATIVE, line_start, long(offset) - line_index);
-}
-
-qint32 Text_Box::Offset_Of(long position) const
-{
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
-    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    const long line_index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, long(SC_LINECHARACTERINDEX_UTF32));
-    if (Line_Is_Single_Byte(line, line_start, line_index))
-        return qint32(line_index + (position - line_start));
-    return qint32(line_index + SendScintilla(SCI_COUNTCHARACTERS, line_start, position));
-}
-
-bool Text_Box::Lines_Fit(long from, long to, QByteArrayView utf8) const
-{
-    // The parts of the lines at either end that stay, copied: a line the editor holds is short
-    // enough to copy, and a view of the whole text would move its gap.
-    const auto range = [this](long start, long end) {
-        // Scintilla ends the range it writes with a NUL.
-        QByteArray bytes(end - start + 1, Qt::Uninitialized);
-        SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-        bytes.chop(1);
-        return bytes;
-    };
-    const long first_line = SendScintilla(SCI_LINEFROMPOSITION, from);
-    const long last_line = SendScintilla(SCI_LINEFROMPOSITION, to);
-    Line_Cost_Check lines;
-    return lines.Take(range(SendScintilla(SCI_POSITIONFROMLINE, first_line), from)) && lines.Take(utf8) &&
-           lines.Take(range(to, SendScintilla(SCI_GETLINEENDPOSITION, last_line)));
-}
-
-QString Text_Box::Line_Too_Long()
-{
-    return QStringLiteral("The pasted text would make a line too long for the editor");
-}
-
-const Text_Box::Offer &Text_Box::Offered_By(const QMimeData *source) const
-{
-    if (offer_.source != source) {
-        offer_.source = source;
-        offer_.text = QsciScintilla::fromMimeData(source, offer_.rectangular);
-    }
-    return offer_;
-}
-
-// The library asks this right before it takes the text (fromMimeData), and while a drag moves.
-bool Text_Box::canInsertFromMimeData(const QMimeData *source) const
-{
-    if (!QsciScintilla::canInsertFromMimeData(source))
-        return false;
-    if (Lines_Fit(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), Offered_By(source).text))
-        return true;
-    offer_ = {};
-    if (!dragging_)
-        Report_Failure(Line_Too_Long());
-    return false;
-}
-
-QByteArray Text_Box::fromMimeData(const QMimeData *source, bool &rectangular) const
-{
-    Offered_By(source);
-    rectangular = offer_.rectangular;
-    const QByteArray text = std::move(offer_.text);
-    offer_ = {};
-    Mark_Unwritable(text);
-    return text;
-}
-
 // A drop back into the box, like every paste, turns the breaks into CR LF again.
 QMimeData *Text_Box::toMimeData(const QByteArray &text, bool rectangular) const
 {
     return QsciScintilla::toMimeData(To_Lf_Breaks(text), rectangular);
-}
-
-void Text_Box::dragEnterEvent(QDragEnterEvent *event)
-{
-    dragging_ = true;
-    QsciScintilla::dragEnterEvent(event);
-}
-
-void Text_Box::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    QsciScintilla::dragLeaveEvent(event);
-    dragging_ = false;
-    offer_ = {};
-}
-
-void Text_Box::dropEvent(QDropEvent *event)
-{
-    QsciScintilla::dropEvent(event);
-    dragging_ = false;
-    offer_ = {};
 }
 
 // Scintilla wraps lines lazily while idle; asking to make the last line visible wraps every

@@ -49,17 +49,23 @@ public:
     void Tell_Edits_To(std::function<void(const Edit &)> listener);
     void Finish_Edit();
 
+    // Character offsets (text_box_offsets.cpp).
     qint32 Length_In_Characters() const;
     // Byte position of a character offset; offsets past the end give the end.
     long Position_Of(qint32 offset) const;
     qint32 Offset_Of(long position) const;
 
+    // The paste guard (text_box_paste_guard.cpp).
     // Whether utf8 put in place of the bytes between two positions leaves every line one the
     // editor can lay out without keeping the window from answering (see shared/layout_cost.h).
     bool Lines_Fit(long from, long to, QByteArrayView utf8) const;
     // What a paste is told when it would make a line too long.
     static QString Line_Too_Long();
 
+    // Display lines, for the document record's line operations and for tests of the wrapping.
+    // Each of these first wraps every line that still waits to be wrapped, all of them after a
+    // change of the text: the freeze the lazy wrapping exists to avoid, so no key and no command
+    // of the program asks for them.
     qint32 Display_Line_Count();
     // The display line (a wrapped line counts as several) that holds a byte position.
     qint32 Display_Line_Of(long position);
@@ -82,6 +88,7 @@ protected:
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -107,6 +114,9 @@ private:
     std::optional<Edit> untold_edit_;
     bool replacing_all_ = false;
     bool dragging_ = false;
+    // Where a drag would drop its text now; a drop is measured there, not at the selection.
+    long drop_position_ = 0;
+    void Follow_Drag(const QDropEvent *event);
     // What a paste or a drop is about to take, read once: another program's clipboard is asked
     // anew at every read, a megabyte taking tens of milliseconds.
     struct Offer {

@@ -46,8 +46,8 @@ pid_t Wait_Now(pid_t pid)
 }
 
 // Starts programs with posix_spawn, never through a shell: the arguments reach the program as
-// they are. Each program gets a process group of its own and reads no input from
-// the terminal the editor was started in.
+// they are. Each program gets a process group of its own, reads no input from the terminal the
+// editor was started in, and writes its output nowhere.
 //
 // A program may start others that leave its process group, even its session, or outlive it. So
 // while a program runs, the editor is a child subreaper: whatever the program's processes leave
@@ -110,6 +110,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        // Nothing of what the program writes to its output is shown or read (the compiler says
+        // what it found in its log), and a program that writes without end must not fill the
+        // editor's own output, a terminal or the log file of the desktop session: it goes nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 
         if (children_.empty())
             Become_Subreaper(true);

@@ -1,6 +1,7 @@
 #include "recovery/recovery_folder.h"
 
 #include "shared/file_lock.h"
+#include "shared/posix_io.h"
 
 #include <QTimer>
 
@@ -203,17 +204,7 @@ constexpr char kSetAside[] = ".damaged";
 // Reads exactly size bytes at an offset; false at the end of the file or on an error.
 bool Read_At(int fd, char *into, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, into, size_t(size), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        size -= got;
-        offset += got;
-    }
-    return true;
+    return Read_All_At(fd, into, qsizetype(size), offset) == size;
 }
 
 // Feeds the reader from the file, a piece at a time, until it stops or until it has what

@@ -1,13 +1,11 @@
 #include "recovery/recovery_journal.h"
 
 #include "shared/file_lock.h"
+#include "shared/posix_io.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -16,41 +14,12 @@ namespace {
 // power cut may cost.
 constexpr int kSyncDelayMs = 500;
 
-// Writes every byte of the pieces, however the system splits the writing.
-bool Write_All(int fd, std::vector<iovec> pieces)
-{
-    std::erase_if(pieces, [](const iovec &piece) { return piece.iov_len == 0; });
-    size_t first = 0;
-    while (first < pieces.size()) {
-        const ssize_t written = ::writev(fd, pieces.data() + first, int(std::min<size_t>(pieces.size() - first, IOV_MAX)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        size_t left = size_t(written);
-        while (first < pieces.size() && left >= pieces[first].iov_len) {
-            left -= pieces[first].iov_len;
-            ++first;
-        }
-        if (first < pieces.size()) {
-            pieces[first].iov_base = static_cast<char *>(pieces[first].iov_base) + left;
-            pieces[first].iov_len -= left;
-        }
-    }
-    return true;
-}
-
-iovec Piece(QByteArrayView bytes)
-{
-    return {const_cast<char *>(bytes.data()), size_t(bytes.size())};
-}
-
-// Writes one record: its head and the payload in up to three pieces.
+// Writes one record: its head and the payload in up to three pieces, gathered into one write.
 bool Write_Record(int fd, char kind, QByteArrayView head, QByteArrayView first = {}, QByteArrayView second = {})
 {
     const QByteArray record = store_format::Record_Head(kind, head, first, second);
-    return Write_All(fd, {Piece(record), Piece(head), Piece(first), Piece(second)});
+    const QByteArrayView pieces[] = {record, head, first, second};
+    return Write_All(fd, pieces);
 }
 
 } // namespace
@@ -143,7 +112,7 @@ QByteArray Recovery_Journal::Start_Payload(quint32 generation) const
 bool Recovery_Journal::Write_Head(int fd, const QByteArray &start, const Recovery_Names &names, QByteArrayView first,
                                   QByteArrayView second)
 {
-    return Write_All(fd, {Piece(store_format::Magic())}) && Write_Record(fd, store_format::kStart, start) &&
+    return Write_All(fd, store_format::Magic()) && Write_Record(fd, store_format::kStart, start) &&
            Write_Record(fd, store_format::kNames, store_format::Names_Payload(names)) &&
            Write_Record(fd, store_format::kText, {}, first, second);
 }

@@ -1,6 +1,8 @@
 #include "shared/process_table.h"
 
-#include <cerrno>
+#include "shared/descriptor.h"
+#include "shared/posix_io.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,15 +48,11 @@ std::optional<Process_Entry> Read_Process_Entry(pid_t pid)
 {
     char path[40];
     std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
         return std::nullopt;
     char stat[1024];
-    ssize_t length;
-    do {
-        length = ::read(fd, stat, sizeof stat - 1);
-    } while (length < 0 && errno == EINTR);
-    ::close(fd);
+    const qsizetype length = Read_All(file.Get(), stat, sizeof stat - 1);
     if (length <= 0)
         return std::nullopt;
     stat[length] = '\0';

@@ -13,17 +13,42 @@
 #include "platform/real_factories.h"
 #include "shared/layout_cost.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using Command = std::function<void(Open_Documents &)>;
 Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+// Clipboard content that tells when it is read, as another program's is sent on reading.
+class Noting_Mime_Data : public QMimeData {
+public:
+    explicit Noting_Mime_Data(std::function<void()> note) : note_(std::move(note)) {}
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        note_();
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    std::function<void()> note_;
+};
+
+} // namespace
 
 class Tst_Clipboard_Commands : public QObject {
     Q_OBJECT
@@ -256,6 +281,82 @@ private slots:
         QCOMPARE(run_.fakes.clipboard->text, QStringLiteral("kept"));
         QVERIFY(!Documents().Active());
         QCOMPARE(Loaded_Forms::Count(), 1);
+        QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    }
+
+    // Another program's clipboard sends its text only when asked, seconds for a large one: the
+    // pointer says that the editor is busy meanwhile, and is back before the refusal shows.
+    void the_wait_cursor_shows_while_the_clipboard_is_read_data()
+    {
+        QTest::addColumn<bool>("by_key");
+        QTest::newRow("Edit Paste") << false;
+        QTest::newRow("Ctrl+V") << true;
+    }
+
+    void the_wait_cursor_shows_while_the_clipboard_is_read()
+    {
+        QFETCH(bool, by_key);
+        platform::Sys().clipboard = platform::Make_Real_Clipboard();
+        Frm_Document &document = Document_With("ab", 1, 0);
+        std::optional<Qt::CursorShape> cursor_while_read;
+        auto *offered = new Noting_Mime_Data([&cursor_while_read] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            cursor_while_read = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
+        offered->setText(QString(kLongestLineCost + 1, QLatin1Char('x')));
+        QGuiApplication::clipboard()->setMimeData(offered);
+        const auto forget = qScopeGuard([] { QGuiApplication::clipboard()->clear(); });
+
+        if (by_key)
+            QTest::keyClick(document.rtf_Text(), Qt::Key_V, Qt::ControlModifier);
+        else
+            mnu_Paste_Click(Documents());
+
+        QCOMPARE(cursor_while_read, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(run_.fakes.boxes->shown.size(), 1);
+        QCOMPARE(document.Text(), QByteArray("ab"));
+    }
+
+    // A drop is measured where it lands, whatever is selected: text dragged onto the line at the
+    // length limit is not taken, and text dropped on a short line is, also while the caret stands
+    // in the long line. A drag is only not accepted; nothing is reported.
+    void a_drop_is_measured_where_it_lands_data()
+    {
+        QTest::addColumn<int>("caret_line");
+        QTest::addColumn<int>("drop_line");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("onto the line at the limit, 'abc' selected in the first line") << 0 << 2 << false;
+        QTest::newRow("onto a short line, the caret in the line at the limit") << 2 << 1 << true;
+        QTest::newRow("onto a short line, 'abc' selected in the first line") << 0 << 1 << true;
+    }
+
+    void a_drop_is_measured_where_it_lands()
+    {
+        QFETCH(int, caret_line);
+        QFETCH(int, drop_line);
+        QFETCH(bool, taken);
+        const QByteArray text = "abc\r\nshort\r\n" + QByteArray(kLongestLineCost, 'x');
+        const qint32 line_starts[] = {0, 5, 12};
+        Frm_Document &document = Document_With(text, line_starts[caret_line], caret_line == 0 ? 3 : 0);
+        Text_Box &box = *document.rtf_Text();
+        const long at = box.Position_Of(line_starts[drop_line] + 2);
+        const QPoint point(int(box.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
+                           int(box.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at) +
+                               box.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) / 2));
+        QVERIFY(box.viewport()->rect().contains(point));
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("abc"));
+
+        QDragEnterEvent enter(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box.viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box.viewport(), &move);
+        QCOMPARE(move.isAccepted(), taken);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box.viewport(), &drop);
+
+        QCOMPARE(document.Text(), taken ? QByteArray(text).insert(line_starts[drop_line] + 2, "abc") : text);
         QVERIFY(run_.fakes.boxes->shown.isEmpty());
     }
 

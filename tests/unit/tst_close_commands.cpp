@@ -155,7 +155,7 @@ void Tst_Close_Commands::answers_decide_close_and_write()
     const QByteArray old_content = "old content\r\n";
     QPointer<Frm_Document> document = New_Script(text);
     if (!file_name.isEmpty()) {
-        document->File_Name = Path(file_name);
+        document->Set_File_Name(Path(file_name));
         QFile file(Path(file_name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(old_content);
@@ -182,7 +182,7 @@ void Tst_Close_Commands::answers_decide_close_and_write()
     } else {
         QVERIFY(document);
         QCOMPARE(Open_Captions(), QStringList{QStringLiteral("Script 1")});
-        QCOMPARE(document->File_Name, file_name.isEmpty() ? QString() : Path(file_name));
+        QCOMPARE(document->File_Name(), file_name.isEmpty() ? QString() : Path(file_name));
         QCOMPARE(document->Text(), text);
     }
     if (!written.isEmpty())
@@ -196,7 +196,7 @@ void Tst_Close_Commands::saving_while_closing_belongs_to_the_closing_document()
 {
     New_Script("first text");
     QPointer<Frm_Document> second = New_Script("second text");
-    second->File_Name = Path(QStringLiteral("second.bas"));
+    second->Set_File_Name(Path(QStringLiteral("second.bas")));
     QCOMPARE(run_.main->Documents().Active(), second.data());
     run_.fakes.dialogs->answers.push_back(Path(QStringLiteral("first.bas")));
     // Yes for Script 1, Cancel for Script 2.
@@ -208,7 +208,7 @@ void Tst_Close_Commands::saving_while_closing_belongs_to_the_closing_document()
     QVERIFY(!QFile::exists(Path(QStringLiteral("second.bas"))));
     QVERIFY(second);
     QCOMPARE(second->Caption(), QStringLiteral("Script 2"));
-    QCOMPARE(second->File_Name, Path(QStringLiteral("second.bas")));
+    QCOMPARE(second->File_Name(), Path(QStringLiteral("second.bas")));
 }
 
 void Tst_Close_Commands::close_all_asks_position_one_pass_by_pass_data()
@@ -289,7 +289,7 @@ void Tst_Close_Commands::close_all_without_save()
     QFETCH(int, answer);
     QFETCH(int, left_open);
 
-    New_Script("one")->File_Name = Path(QStringLiteral("one.bas"));
+    New_Script("one")->Set_File_Name(Path(QStringLiteral("one.bas")));
     New_Script("two");
     run_.fakes.boxes->answers.push_back(Box_Answer(answer));
 

@@ -213,11 +213,11 @@ void Tst_Document_Recovery::typed_windows_come_back_as_they_were()
     const QList<QMdiSubWindow *> subs = run_.main->Mdi_Area()->subWindowList(QMdiArea::CreationOrder);
     auto document = [&subs](int i) { return qobject_cast<Frm_Document *>(subs[i]->widget()); };
     QCOMPARE(document(0)->Text(), QByteArray("Sub A\r\nEnd Sub"));
-    QCOMPARE(document(0)->File_Name, QString());
+    QCOMPARE(document(0)->File_Name(), QString());
     QCOMPARE(document(1)->Text(), QByteArray("third"));
-    QCOMPARE(document(1)->File_Name, Path("third.bas"));
+    QCOMPARE(document(1)->File_Name(), Path("third.bas"));
     QCOMPARE(document(2)->Text(), opened_text);
-    QCOMPARE(document(2)->File_Name, QString());
+    QCOMPARE(document(2)->File_Name(), QString());
     // New's numbering is not touched.
     QCOMPARE(Mod_Var::Script_Count, 0);
     QCOMPARE(run_.main->Documents().Active(), document(2));

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(doc->Text().isEmpty());
         QCOMPARE(doc->SelStart(), 0);
         QCOMPARE(doc->SelLength(), 0);
-        QVERIFY(doc->File_Name.isEmpty());
+        QVERIFY(doc->File_Name().isEmpty());
         QVERIFY(!doc->windowIcon().isNull());
         // The client area opens at its design size, 5565 x 4530 twips.
         QCOMPARE(doc->size(), QSize(371, 302));

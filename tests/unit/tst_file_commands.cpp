@@ -178,7 +178,7 @@ void Tst_File_Commands::open_shows_file_content()
     QVERIFY(document);
     QCOMPARE(document->Caption(), name);
     QCOMPARE(document->Text(), text);
-    QVERIFY(document->File_Name.isEmpty());
+    QVERIFY(document->File_Name().isEmpty());
     QCOMPARE(document->SelStart(), 0);
     QCOMPARE(Mod_Var::Open_File_Name, name);
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
@@ -359,7 +359,7 @@ void Tst_File_Commands::dialogs_read_the_directory_afresh_and_offer_the_last_nam
     QCOMPARE(save.file_name, first);
     QCOMPARE(Mod_Var::Active_Dir_Value, dir_->path());
     QCOMPARE(run_.fakes.settings->reads, 2);
-    QVERIFY(run_.main->Documents().Active()->File_Name.isEmpty());
+    QVERIFY(run_.main->Documents().Active()->File_Name().isEmpty());
 }
 
 void Tst_File_Commands::count_extension_measures_the_tail_data()
@@ -412,7 +412,7 @@ void Tst_File_Commands::save_as_writes_names_with_a_long_enough_tail()
     QCOMPARE(QFileInfo::exists(Path(name)), written);
     if (written)
         QCOMPARE(Read_File(Path(name)), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
-    QCOMPARE(document->File_Name, Path(name));
+    QCOMPARE(document->File_Name(), Path(name));
     QCOMPARE(document->Caption(), QStringLiteral("Script 1"));
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
@@ -451,7 +451,7 @@ void Tst_File_Commands::save_of_an_opened_document_asks_for_a_name_and_adds_one_
 
     QCOMPARE(run_.fakes.dialogs->requests.size(), 2);
     QCOMPARE(run_.fakes.dialogs->requests[1].mode, platform::Dialog_Mode::Save);
-    QCOMPARE(document->File_Name, name);
+    QCOMPARE(document->File_Name(), name);
     QCOMPARE(document->Caption(), name);
     QCOMPARE(Read_File(name), QByteArray("Sub Main()\r\nEnd Sub\r\n"));
 
@@ -556,7 +556,7 @@ void Tst_File_Commands::failed_write_reports_and_keeps_the_old_file()
     QCOMPARE(box.icon, platform::Box_Icon::Critical);
     QCOMPARE(box.buttons, platform::Box_Buttons::Ok);
     QCOMPARE(box.title, std::optional<QString>(QStringLiteral("File Save Error")));
-    QVERIFY(document->File_Name.isEmpty());
+    QVERIFY(document->File_Name().isEmpty());
     if (kind == QLatin1String("read-only") || kind == QLatin1String("plain"))
         QCOMPARE(Read_File(name), QByteArray("old content\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before);

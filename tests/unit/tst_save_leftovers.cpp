@@ -6,6 +6,7 @@
 
 #include "documents/replacing_file.h"
 #include "documents/save_leftovers.h"
+#include "shared/file_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ public:
             ::close(release_[1]);
             if (!locked_path.isEmpty()) {
                 const int fd = ::open(locked_path.constData(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0 || !Hold_Save_Lock(fd))
+                if (fd < 0 || !Hold_File_Lock(fd))
                     ::_exit(1);
             }
             if (work)

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -215,6 +216,7 @@ private slots:
     void log_that_is_no_file_data();
     void log_that_is_no_file();
     void huge_log_read_to_its_first_line_only();
+    void compiler_output_stays_out_of_the_editor_s_own();
 
 private:
     Frm_Document *New_Script(const QByteArray &text);
@@ -1012,6 +1014,16 @@ void Tst_Test_Compile::work_file_failures_are_reported_data()
         << "dangling link" << "script.bas" << text << "Cannot write the work file script.bas: it is a symbolic link";
     QTest::newRow("COMPILE.BAT links to a file not there yet")
         << "dangling link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it is a symbolic link";
+    // Another name of a file elsewhere (a folder copied with cp -al or rsync --link-dest) would
+    // have that file rewritten with the script.
+    QTest::newRow("script.bas has another name elsewhere")
+        << "hard link" << "script.bas" << text << "Cannot write the work file script.bas: it has other names (hard links)";
+    QTest::newRow("SCRIPT.BAS in capitals has another name elsewhere")
+        << "hard link" << "SCRIPT.BAS" << text << "Cannot write the work file SCRIPT.BAS: it has other names (hard links)";
+    QTest::newRow("COMPILE.BAT has another name elsewhere")
+        << "hard link" << "COMPILE.BAT" << text << "Cannot write the work file COMPILE.BAT: it has other names (hard links)";
+    QTest::newRow("compile.bat in small letters has another name elsewhere")
+        << "hard link" << "compile.bat" << text << "Cannot write the work file compile.bat: it has other names (hard links)";
     QTest::newRow("text the code page cannot hold")
         << "" << "" << QByteArray("print \"\xe6\xbc\xa2\"")
         << "The script holds a character that the Windows-1252 code page cannot hold (U+6F22) in line 1";
@@ -1038,6 +1050,9 @@ void Tst_Test_Compile::work_file_failures_are_reported()
         QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0600) == 0);
         if (obstacle == QLatin1String("read pipe"))
             QVERIFY((reader = ::open(QFile::encodeName(place).constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    } else if (obstacle == QLatin1String("hard link")) {
+        QVERIFY(Write_File(target, precious));
+        QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(place).constData()) == 0);
     } else if (obstacle.endsWith(QLatin1String("link"))) {
         if (obstacle == QLatin1String("link"))
             QVERIFY(Write_File(target, precious));
@@ -1072,7 +1087,7 @@ void Tst_Test_Compile::work_file_failures_are_reported()
                 QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
         }
     }
-    if (obstacle == QLatin1String("link"))
+    if (obstacle == QLatin1String("link") || obstacle == QLatin1String("hard link"))
         QCOMPARE(Read_File(target), precious);
     if (obstacle == QLatin1String("dangling link"))
         QVERIFY(!QFileInfo::exists(target));
@@ -1138,6 +1153,39 @@ void Tst_Test_Compile::huge_log_read_to_its_first_line_only()
     QCOMPARE(run_.fakes.boxes->shown.size(), 1);
     QVERIFY(run_.fakes.boxes->shown[0].text.startsWith(QChar(0)));
     QVERIFY(run_.fakes.boxes->shown[0].text.size() < 1024 * 1024);
+}
+
+// A compiler may write without end to its standard output and error; the editor's own output
+// (a terminal, a log file of the desktop session) must not take it. The compiler's writes still
+// succeed: it runs to its end.
+void Tst_Test_Compile::compiler_output_stays_out_of_the_editor_s_own()
+{
+    Fake_Compiler("echo from-the-compiler-out\necho from-the-compiler-err >&2\n"
+                  "printf '\\r\\n' > \"$4\"\necho ok > \"$3\"");
+    Ready_Workspace("print 1");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QByteArray caught_name = QFile::encodeName(elsewhere.filePath(QStringLiteral("editor output")));
+    const int caught = ::open(caught_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(caught >= 0);
+    const int old_out = ::dup(STDOUT_FILENO);
+    const int old_err = ::dup(STDERR_FILENO);
+    QVERIFY(old_out >= 0 && old_err >= 0);
+    std::fflush(nullptr);
+    ::dup2(caught, STDOUT_FILENO);
+    ::dup2(caught, STDERR_FILENO);
+    ::close(caught);
+
+    mnu_Test_Click(run_.main->Documents());
+
+    std::fflush(nullptr);
+    ::dup2(old_out, STDOUT_FILENO);
+    ::dup2(old_err, STDERR_FILENO);
+    ::close(old_out);
+    ::close(old_err);
+    QVERIFY(run_.fakes.boxes->shown.isEmpty());
+    const QByteArray output = Read_File(QFile::decodeName(caught_name));
+    QVERIFY2(!output.contains("from-the-compiler"), output.constData());
 }
 
 QTEST_MAIN(Tst_Test_Compile)
