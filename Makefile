@@ -39,10 +39,10 @@ fuzz: deps-test
 	    || { tail -n 40 "$$corpus.log"; exit 1; }; \
 	done
 
+# Every test passes at its first run or fails the run: a test that passes only when run again
+# hides a fault, of the program or of the test.
 test: fuzz build-test
-	# An end-to-end test that fails once on a busy machine (a window that came too late) is run a
-	# second time; one that fails twice fails the run.
-	cd build/asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-test build
 	cmake --build build/release -j $(JOBS)
