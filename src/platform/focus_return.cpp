@@ -70,9 +70,10 @@ Focus_Return::~Focus_Return()
 {
     if (!Shown(owner_))
         return;
-    // Someone else's window, or one the user went to meanwhile, keeps the focus.
+    // A window that has the focus already keeps it, and the widget it has it in: the owner
+    // given it back by the window manager, or a window the user went to meanwhile.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != closing_ && active != owner_ && active->isVisible())
+    if (active && active != closing_ && active->isVisible())
         return;
     owner_->activateWindow();
     if (Shown(focus_) && focus_->window() == owner_)

@@ -21,7 +21,7 @@ namespace platform {
 QWidget *Box_Owner();
 
 // Records where the focus is (or, while no window has it, where it was last) when made, and
-// gives it back when destroyed, unless another window of the program has it by then.
+// gives it back when destroyed, unless a window of the program has it by then.
 class Focus_Return {
 public:
     // closing: the window that will have gone (hidden) by then; nullptr for a box or dialog that
