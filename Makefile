@@ -62,12 +62,12 @@ fuzz: $(if $(READY),,deps-test)
 	done; [ $$failed = 0 ]
 
 # The fuzz build and its runs, which take one core but for a moment, go along with the test
-# build; the check that the patched widget can be built comes first.
+# build; the check that the patched widget can be built comes first. Every test passes at its
+# first run or fails the run: a test that passes only when run again hides a fault, of the
+# program or of the test.
 test: configure-test
 	$(MAKE) --no-print-directory --output-sync=target -j2 READY=1 fuzz build-test
-	# An end-to-end test that fails once on a busy machine (a window that came too late) is run a
-	# second time; one that fails twice fails the run.
-	cd build/asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-test build
 	cmake --build build/release -j $(JOBS)

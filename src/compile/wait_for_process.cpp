@@ -2,6 +2,7 @@
 
 #include "compile/blocked_input.h"
 #include "compile/frm_wait.h"
+#include "platform/focus_return.h"
 #include "platform/platform.h"
 #include "shared/program_busy.h"
 
@@ -25,6 +26,8 @@ bool Wait_For_Process(qint32 process_id, QWidget *owner)
     if (processes.Has_Ended(process_id))
         return true;
 
+    // The wait window takes the focus while it shows; it goes back once the window has gone.
+    const platform::Focus_Return focus_return;
     Blocked_Input blocked_input;
     const Busy_Scope busy;
     bool stopped = false;

@@ -1,3 +1,4 @@
+#include "platform/focus_return.h"
 #include "platform/real_factories.h"
 
 #include <QApplication>
@@ -31,7 +32,9 @@ class Qt_File_Dialogs final : public File_Dialogs {
 public:
     std::optional<QString> Run(const Dialog_Request &request) override
     {
-        QFileDialog dialog(QApplication::activeWindow());
+        // Made first, so that it hands the focus back after the dialog has gone.
+        const Focus_Return focus_return;
+        QFileDialog dialog(focus_return.Owner());
         dialog.setObjectName(QStringLiteral("Com_Dialog"));
         // The same dialog on every desktop. Saving onto a file that exists asks the usual replace
         // question first, as the dialog offers the last chosen name again and one Enter would

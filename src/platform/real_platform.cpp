@@ -1,4 +1,5 @@
 #include "platform/failure_report.h"
+#include "platform/focus_return.h"
 #include "platform/real_factories.h"
 
 #include <QApplication>
@@ -76,7 +77,9 @@ class Qt_Message_Boxes final : public Message_Boxes {
 public:
     Box_Answer Show(const Box_Request &request) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        // Made first, so that it hands the focus back after the box has gone.
+        const Focus_Return focus_return;
+        QMessageBox box(focus_return.Owner());
         box.setObjectName(QStringLiteral("Message_Box"));
         box.setWindowTitle(request.title.value_or(QStringLiteral("VELKIDE")));
         switch (request.icon) {
@@ -177,6 +180,8 @@ std::unique_ptr<Url_Opener> Make_Real_Url_Opener() { return std::make_unique<Des
 std::unique_ptr<Platform> Make_Real_Platform()
 {
     auto sys = std::make_unique<Platform>();
+    // Where the focus was is known from the first box on.
+    Box_Owner();
     sys->boxes = Make_Real_Message_Boxes();
     sys->dialogs = Make_Real_File_Dialogs();
     sys->settings = Make_Real_Settings_Store();

@@ -2,6 +2,7 @@
 
 #include "documents/loaded_forms.h"
 #include "platform/failure_report.h"
+#include "platform/focus_return.h"
 #include "shared/twips.h"
 
 #include <QGroupBox>
@@ -61,6 +62,7 @@ void Frm_Info::done(int result)
 void mnu_Info_Click(QWidget *main_form)
 {
     Run_Reporting_Failures([main_form] {
+        const platform::Focus_Return focus_return;
         Frm_Info box(main_form);
         Loaded_Forms::Add(&box);
         box.exec();

@@ -32,6 +32,7 @@ frmScriptingEvents::frmScriptingEvents()
 {
     setObjectName(QStringLiteral("frmScriptingEvents"));
     setAttribute(Qt::WA_DeleteOnClose);
+    focus_return_ = std::make_unique<platform::Focus_Return>(this);
     setWindowTitle(QStringLiteral("Scripting Events"));
 
     // Created in tab order: the button first, so it holds the focus when the window opens.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/focus_return.h"
+
 #include <QByteArray>
 #include <QWidget>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -28,6 +32,8 @@ private:
 
     QPushButton *cmd_ok_ = nullptr;
     QPlainTextEdit *text1_ = nullptr;
+    // Gives the focus back to where it was when the window opened, once it has closed.
+    std::unique_ptr<platform::Focus_Return> focus_return_;
 };
 
 // The reference text exactly as stored: printable ASCII, every line ended by CR LF.

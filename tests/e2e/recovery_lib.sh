@@ -52,8 +52,9 @@ start_and_answer() {
   done
   a11y press "VELKIDE" "$1" || fail "no button $1 in the question"
   wait_box_closed
-  # Without a window manager nobody hands the focus back once the box has gone: the focus
-  # moves away and back, so that the main window is told it has it.
+  # The program hands the focus back to its main window itself (test_focus_after_boxes checks
+  # that); here the focus is moved away and back all the same, so that what this test checks
+  # does not hang on it.
   xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/{print $4}')"
   focus "$MAIN_WIN"
 }

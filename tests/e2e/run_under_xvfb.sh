@@ -19,7 +19,10 @@ export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 # afresh each time its last client leaves (an xdotool or xprop call before the editor has
 # connected, or between two starts of the editor), and hangs up on a client that connects
 # meanwhile: on a busy machine the editor then ends at once, unable to open the display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+# Without -r the server repeats a key that xdotool presses and, descheduled on a busy machine,
+# releases more than 660 ms later: one F5 then compiles twice and one letter is typed twice. The
+# tests tap keys; none holds one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
   pkill -P $$ -f "$VELK_IDE" 2>/dev/null || true
