@@ -281,9 +281,10 @@ std::vector<Recovered_Window> Recovery_Folder::Claim_Left_Behind()
         Descriptor fd(::openat(directory_.Get(), name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        // Only the head: a file that is no store shows it in its first bytes.
+        // Only the head: a file that is no store shows it in its first bytes, and a store names
+        // its window right after its start, before the text, so the question can say which it is.
         store_format::Store_Reader reader(info.st_size);
-        Read_Store(fd.Get(), reader, [&reader] { return reader.Started(); });
+        Read_Store(fd.Get(), reader, [&reader] { return reader.Started() && reader.Named(); });
         if (!reader.Started())
             continue;
         const Recovered_Window &head = reader.Window();
@@ -301,6 +302,10 @@ std::vector<Recovered_Window> Recovery_Folder::Claim_Left_Behind()
         window.process = head.process;
         window.window = head.window;
         window.files.push_back(name);
+        if (reader.Named() && (window.names.caption.isEmpty() || head.generation >= window.generation)) {
+            window.names = head.names;
+            window.generation = head.generation;
+        }
         window.last_change = std::max(window.last_change, qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
         std::lock_guard lock(mutex_);
         claimed_[name] = std::move(fd);
