@@ -41,6 +41,15 @@ wait_until() {
   return 1
 }
 
+# start_openbox: starts openbox for the rest of the test and waits until it manages the screen
+# (xprop answers 0 also while the property is missing, so its output is what tells).
+start_openbox() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  trap 'kill $OPENBOX_PID 2>/dev/null || true' EXIT
+  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
+
 # find_window <exact title>: prints the id of a visible window with that title.
 find_window() {
   local id pattern

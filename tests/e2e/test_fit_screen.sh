@@ -23,10 +23,7 @@ start_editor
 check_on_screen "no window manager"
 exit_editor
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-openbox_pid=$!
-trap 'kill $openbox_pid 2>/dev/null || true' EXIT
-wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 start_editor
 frame=$(outer_window "$MAIN_WIN")
 [ "$frame" != "$MAIN_WIN" ] || fail "openbox did not frame the main window"

@@ -7,10 +7,7 @@
 # Runs under a window manager (for stacking).
 source "$E2E_DIR/lib.sh"
 
-openbox >"$WORK/openbox.log" 2>&1 &
-openbox_pid=$!
-trap 'kill $openbox_pid 2>/dev/null || true' EXIT
-wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
+start_openbox
 
 # search_caption: the caption of the Search button, the first push button of the dialog.
 search_caption() {
