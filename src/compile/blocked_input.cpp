@@ -1,9 +1,12 @@
 #include "compile/blocked_input.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,10 @@ Blocked_Input::Blocked_Input(QObject *let_through)
 Blocked_Input::~Blocked_Input()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    for (const QPointer<QWidget> &window : asked_to_close_) {
+        if (window)
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 bool Blocked_Input::Is_Let_Through(QObject *receiver) const
@@ -71,12 +78,31 @@ bool Blocked_Input::Is_Let_Through(QObject *receiver) const
     return false;
 }
 
+// A close request from outside reaches the native window first; the widget it belongs to is the
+// one asked again afterwards.
+void Blocked_Input::Remember_Close(QObject *receiver)
+{
+    QWidget *window = nullptr;
+    if (auto *widget = qobject_cast<QWidget *>(receiver); widget && widget->isWindow()) {
+        window = widget;
+    } else if (auto *native = qobject_cast<QWindow *>(receiver)) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == native)
+                window = top;
+        }
+    }
+    if (window && std::find(asked_to_close_.begin(), asked_to_close_.end(), window) == asked_to_close_.end())
+        asked_to_close_.emplace_back(window);
+}
+
 bool Blocked_Input::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!Is_Input(event->type()) || Is_Let_Through(receiver))
         return false;
     // An accepted shortcut override keeps the key from reaching any shortcut; the key itself
     // is then swallowed as well.
+    if (event->type() == QEvent::Close)
+        Remember_Close(receiver);
     if (event->type() == QEvent::ShortcutOverride)
         event->accept();
     else

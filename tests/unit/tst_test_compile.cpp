@@ -5,6 +5,7 @@
 #include "test_files.h"
 
 #include "app/mdi_frm_main.h"
+#include "compile/blocked_input.h"
 #include "compile/compile_pipeline.h"
 #include "documents/frm_document.h"
 #include "documents/new_document.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -208,6 +210,7 @@ private slots:
     void stop_ends_helpers_that_left_the_session();
     void helper_outliving_the_compiler_is_waited_for();
     void no_command_starts_during_the_wait();
+    void a_window_asked_to_close_during_the_wait_closes_after_it();
     void quick_compiler_shows_no_wait_window();
     void unwritable_character_refuses_and_is_selected_data();
     void unwritable_character_refuses_and_is_selected();
@@ -838,6 +841,25 @@ void Tst_Test_Compile::helper_outliving_the_compiler_is_waited_for()
     QVERIFY(fields.size() > 1);
     QCOMPARE(fields[1].toLongLong(), qint64(::getpid()));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
+}
+
+void Tst_Test_Compile::a_window_asked_to_close_during_the_wait_closes_after_it()
+{
+    // A user who clicks a window's close box while the compiler runs sees it act once the run
+    // is over, as a busy program's queued click would; it is not lost.
+    QWidget window;
+    window.show();
+    QWidget untouched;
+    untouched.show();
+    {
+        Blocked_Input blocked;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&window, &close);
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+    }
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(untouched.isVisible());
 }
 
 void Tst_Test_Compile::no_command_starts_during_the_wait()
