@@ -85,6 +85,44 @@ inline bool Copy_Ascii_Word(const unsigned char *in, qsizetype &i, qsizetype siz
     return true;
 }
 
+// One character of UTF-8 that does not start with an ASCII byte: its code point and length, or
+// a length of 0 where the bytes are no UTF-8. The conversion and the search for what it cannot
+// hold both decode through here, so they fail at the same place.
+struct Utf8_Character {
+    char32_t code_point = 0;
+    int length = 0;
+};
+
+Utf8_Character Decode_Utf8(const unsigned char *in, qsizetype i, qsizetype size)
+{
+    const unsigned char lead = in[i];
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        cp = lead & 0x1F;
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        cp = lead & 0x0F;
+        extra = 2;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        cp = lead & 0x07;
+        extra = 3;
+    } else {
+        return {};
+    }
+    if (i + extra >= size)
+        return {};
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char next = in[i + k];
+        if ((next & 0xC0) != 0x80)
+            return {};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+        return {};
+    return {cp, 1 + extra};
+}
+
 } // namespace
 
 bool Ansi_Holds(char32_t code_point)
@@ -92,7 +130,6 @@ bool Ansi_Holds(char32_t code_point)
     return Ansi_Byte_Of(code_point) >= 0;
 }
 
-// Decodes as Append_Utf8_As_Ansi does, so that it stops exactly where the conversion fails.
 Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
@@ -101,35 +138,13 @@ Unheld_Character First_Unheld(QByteArrayView utf8, qsizetype from)
         i += Ascii_Run(utf8.data() + i, size - i);
         if (i >= size)
             break;
-        const unsigned char lead = in[i];
-        int extra = 0;
-        char32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            cp = lead & 0x07;
-            extra = 3;
-        } else {
+        const Utf8_Character character = Decode_Utf8(in, i, size);
+        if (character.length == 0)
             return {i, 1, kNot_Utf8};
-        }
-        if (i + extra >= size)
-            return {i, 1, kNot_Utf8};
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = in[i + k];
-            if ((next & 0xC0) != 0x80)
-                return {i, 1, kNot_Utf8};
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // Four bytes are never in the code page; only their name needs a real character.
-        if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            return {i, 1, kNot_Utf8};
-        if (extra == 3 || !Ansi_Holds(cp))
-            return {i, 1 + extra, cp};
-        i += 1 + extra;
+        // Four bytes are never in the code page.
+        if (character.length == 4 || !Ansi_Holds(character.code_point))
+            return {i, character.length, character.code_point};
+        i += character.length;
     }
     return {};
 }
@@ -205,30 +220,12 @@ bool Append_Utf8_As_Ansi(QByteArrayView utf8, QByteArray &out)
             ++i;
             continue;
         }
-        char32_t cp;
-        int extra;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else {
-            return false; // four-byte characters are never in the code page; the rest is not UTF-8
-        }
-        if (i + extra >= size)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = in[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const int byte = Ansi_Byte_Of(cp);
+        const Utf8_Character character = Decode_Utf8(in, i, size);
+        const int byte = character.length == 0 ? -1 : Ansi_Byte_Of(character.code_point);
         if (byte < 0)
             return false;
         *o++ = char(byte);
-        i += 1 + extra;
+        i += character.length;
     }
     out.resize(o - first);
     return true;
