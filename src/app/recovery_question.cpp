@@ -9,7 +9,6 @@
 
 #include <QRegularExpression>
 
-#include <atomic>
 #include <future>
 
 namespace {
@@ -68,8 +67,7 @@ void Start_Recovery(Open_Documents &documents, const QByteArray &folder_path)
     documents.Keep_For_Recovery(folder);
     if (left.empty())
         return;
-    const std::atomic<bool> go_on {false};
-    std::future<void> texts = std::async(std::launch::async, [&] { folder->Read_Texts(left, go_on); });
+    std::future<void> texts = std::async(std::launch::async, [&] { folder->Read_Texts(left); });
     platform::Box_Request question {
         QStringLiteral("Some scripts were not saved when VELK IDE last ended. Open them again?"),
         platform::Box_Icon::Question, platform::Box_Buttons::Yes_No, std::nullopt};

@@ -232,8 +232,7 @@ void Read_Store(int fd, store_format::Store_Reader &reader, Enough enough)
 std::vector<Recovered_Window> Recovery_Folder::Left_Behind()
 {
     std::vector<Recovered_Window> windows = Claim_Left_Behind();
-    const std::atomic<bool> go_on {false};
-    Read_Texts(windows, go_on);
+    Read_Texts(windows);
     std::erase_if(windows, [this](const Recovered_Window &window) {
         if (!window.whole)
             Release(window);
@@ -315,11 +314,9 @@ std::vector<Recovered_Window> Recovery_Folder::Claim_Left_Behind()
     return windows;
 }
 
-void Recovery_Folder::Read_Texts(std::vector<Recovered_Window> &windows, const std::atomic<bool> &stop) const
+void Recovery_Folder::Read_Texts(std::vector<Recovered_Window> &windows) const
 {
     for (Recovered_Window &window : windows) {
-        if (stop)
-            return;
         bool whole = false;
         for (const QByteArray &name : window.files) {
             int fd = -1;
@@ -332,7 +329,7 @@ void Recovery_Folder::Read_Texts(std::vector<Recovered_Window> &windows, const s
             if (fd < 0 || ::fstat(fd, &info) != 0)
                 continue;
             store_format::Store_Reader reader(info.st_size);
-            Read_Store(fd, reader, [&stop] { return bool(stop); });
+            Read_Store(fd, reader, [] { return false; });
             // The newest whole generation holds the text; the others only go with it.
             if (!reader.Whole() || (whole && reader.Window().generation <= window.generation))
                 continue;

@@ -85,8 +85,8 @@ public:
     // Remove. Reads only the first bytes of each file, so it is quick whatever lies in the folder.
     std::vector<Recovered_Window> Claim_Left_Behind();
     // Then their texts, read a record at a time; a window none of whose files is a whole store
-    // is left not whole. May run on another thread; stops early once told to.
-    void Read_Texts(std::vector<Recovered_Window> &windows, const std::atomic<bool> &stop) const;
+    // is left not whole. May run on another thread.
+    void Read_Texts(std::vector<Recovered_Window> &windows) const;
 
     // Lets go of a window's files, kept for the next start.
     void Release(const Recovered_Window &window);
