@@ -16,7 +16,11 @@ def main():
     delete = screen_display.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
-    screen_display.flush()
+    # A round trip, not flush(): python-xlib's flush only writes what the socket takes at once
+    # and returns, and the process then ends with the request unsent. On a busy machine that
+    # lost about half of the close requests; the server answers the round trip only after it
+    # has delivered the message.
+    screen_display.sync()
     return 0
 
 
