@@ -67,7 +67,11 @@ document_open "Script 1" || fail "Cancel closed the script"
 # The close box asks too: Yes on a script saved before writes its text as it stands, without a
 # line break, and closes.
 save_as "x.bas"
-cmp -s "$WORK/x.bas" <(printf 'Sub A\r\n') || fail "Save As wrote $(od -c "$WORK/x.bas")"
+# The dialog is gone before the file is written.
+x_saved() {
+  cmp -s "$WORK/x.bas" <(printf 'Sub A\r\n')
+}
+wait_until 10 x_saved || fail "Save As wrote $(od -c "$WORK/x.bas")"
 # (Save As keeps the caption.)
 click_close_box "Script 1"
 box=$(prompt_for "Script 1")
