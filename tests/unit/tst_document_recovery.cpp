@@ -18,6 +18,7 @@
 #include "shared/layout_cost.h"
 #include "shared/mod_var.h"
 #include "recovery/recovery_folder.h"
+#include "recovery/store_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -527,10 +528,14 @@ void Tst_Document_Recovery::a_damaged_store_gives_its_good_part_and_stays_aside(
     End_Abruptly();
     const QString store = QFile::decodeName(Folder()) + QLatin1Char('/') + QDir(QFile::decodeName(Folder())).entryList(QDir::Files).first();
     QByteArray bytes = Read_File(store);
-    // The record of the 'b' typed after "good": 15 bytes of record after the one of the 'd'.
-    const qsizetype bad = bytes.indexOf(QByteArray("\0\0\0\0\0\0\0b", 8));
+    // The record of the 'b' typed after "good", found whole: a shorter pattern can also match
+    // the head of the store, whose bytes change with every run.
+    const QByteArray position = store_format::Insert_Head(4);
+    const QByteArray record = store_format::Record_Head(store_format::kInsert, position, "b") + position + "b";
+    const qsizetype bad = bytes.indexOf(record);
     QVERIFY(bad > 0);
-    bytes[bad + 7] = 'B';
+    QCOMPARE(bytes.indexOf(record, bad + 1), -1);
+    bytes[bad + record.size() - 1] = 'B';
     QVERIFY(Write_File(store, bytes));
 
     Start({Box_Answer::Yes});
