@@ -120,7 +120,7 @@ private slots:
     // Offsets against a plain model of the text as a sequence of characters.
     void offsets_agree_with_a_plain_model()
     {
-        const char32_t alphabet[] = {U'a', U' ', U'\u00E9', U'\u20AC', U'\r', U'\n', U'Z'};
+        const char32_t alphabet[] = {U'a', U' ', U'\u00E9', U'\u20AC', U'\U0001F600', U'\r', U'\n', U'Z'};
         QRandomGenerator random(20261217);
         for (int round = 0; round < 60; ++round) {
             std::u32string model;
