@@ -41,6 +41,9 @@
 //                                               until the window shows the frame it settles on;
 //                                               "-- bench_x11_large_scripts serve" is ours
 //                                               measured so
+//   bench_x11_large_scripts peer-idle <script> -- <editor command...>
+//                                               the same start, then only the time until it
+//                                               idles, untouched, and its memory at rest
 //   bench_x11_large_scripts serve|serve-floor|serve-qt <script>  what outside starts
 //   bench_x11_large_scripts wide <file>        open, the first key, then keys that scroll
 //   bench_x11_large_scripts paste-line <kind> <characters>  Paste of one line, then the first key
@@ -578,13 +581,18 @@ int Run_Paste(const QString &path, qsizetype clip_bytes)
     return 0;
 }
 
+double Resident_Mb_Of(pid_t pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0;
+    long resident = -1;
+    statm >> pages >> resident;
+    return resident < 0 ? -1 : double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 double Resident_Mb()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+    return Resident_Mb_Of(getpid());
 }
 
 // The program only, so that a profiler sees nothing else: open to idle with the CPU time it
@@ -881,13 +889,18 @@ double Until_Final_Frame(Display *display, Window window, QElapsedTimer &timer, 
 // What an editor started with a script shows from outside; milliseconds, negative when not
 // answered.
 struct Outside_Figures {
-    double first_page = -1, ctrl_end = -1, idle = -1, move_end = -1, type_end = -1, paste = -1;
+    double first_page = -1, ctrl_end = -1, idle = -1, move_end = -1, type_end = -1, paste = -1, resident_mb = -1;
 };
+
+// What Drive_From_Outside does once the editor's first page is on the screen.
+enum class Outside_Drive { Keys, Paste, Idle };
 
 // An editor as a user meets it, started with the script, driven and watched from outside its
 // process: its first page, Ctrl+End right after it, the time until it idles, then keys at the
-// end; or, with paste_bytes, only Ctrl+V of that many bytes at the end.
-Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
+// end; or only Ctrl+V of paste_bytes at the end; or only the time until it idles after its first
+// page, untouched, and the memory it then holds.
+Outside_Figures Drive_From_Outside(const QString &path, Outside_Drive drive, qsizetype paste_bytes,
+                                   const std::vector<std::string> &command)
 {
     Outside_Figures figures;
     Display *display = XOpenDisplay(nullptr);
@@ -990,7 +1003,11 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
     if (first_page >= 0) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
-        if (paste_bytes > 0) {
+        if (drive == Outside_Drive::Idle) {
+            figures.first_page = first_page;
+            figures.idle = first_page + until_idle();
+            figures.resident_mb = Resident_Mb_Of(pid);
+        } else if (drive == Outside_Drive::Paste) {
             until_idle();
             press(XK_End, XK_Control_L);
             until_idle();
@@ -1020,10 +1037,16 @@ Outside_Figures Drive_From_Outside(const QString &path, qsizetype paste_bytes, c
 }
 
 // Another editor, started with the script as its command's last argument.
-int Run_Peer(const QString &path, qsizetype paste_bytes, const std::vector<std::string> &command)
+int Run_Peer(const QString &path, Outside_Drive drive, qsizetype paste_bytes, const std::vector<std::string> &command)
 {
-    const Outside_Figures peer = Drive_From_Outside(path, paste_bytes, command);
-    if (paste_bytes > 0) {
+    const Outside_Figures peer = Drive_From_Outside(path, drive, paste_bytes, command);
+    if (drive == Outside_Drive::Idle) {
+        Report("start to first page on the screen", peer.first_page, 0);
+        Report("start to idle, untouched", peer.idle, 0);
+        Report("resident memory at rest, MB", peer.resident_mb, 0);
+        return peer.idle >= 0 ? 0 : 1;
+    }
+    if (drive == Outside_Drive::Paste) {
         const QByteArray what = "paste of " + QByteArray::number(double(paste_bytes) / 1e6, 'f', 1) +
                                 " MB at the end";
         Report(what.constData(), peer.paste, 0);
@@ -1090,9 +1113,9 @@ int Run_Outside(const QString &path)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     QTemporaryDir recovery;
     qputenv("VELK_BENCH_RECOVERY", QFile::encodeName(recovery.path()));
-    const Outside_Figures ours = Drive_From_Outside(path, 0, {self, "serve"});
-    const Outside_Figures floor = Drive_From_Outside(path, 0, {self, "serve-floor"});
-    const Outside_Figures plain = Drive_From_Outside(path, 0, {self, "serve-qt"});
+    const Outside_Figures ours = Drive_From_Outside(path, Outside_Drive::Keys, 0, {self, "serve"});
+    const Outside_Figures floor = Drive_From_Outside(path, Outside_Drive::Keys, 0, {self, "serve-floor"});
+    const Outside_Figures plain = Drive_From_Outside(path, Outside_Drive::Keys, 0, {self, "serve-qt"});
     for (const auto &[against, name] : {std::pair {&floor, "the same widget"}, std::pair {&plain, "Qt's text widget"}}) {
         const auto what = [name = name](const char *measure) {
             return QByteArray(measure) + " (floor: " + name + ")";
@@ -1272,7 +1295,7 @@ int main(int argc, char *argv[])
     g_script_name = QFileInfo(path).fileName();
     if (what == QLatin1String("paste") && argc == 4)
         return Run_Paste(path, QByteArray(argv[3]).toLongLong());
-    if (what == QLatin1String("peer")) {
+    if (what == QLatin1String("peer") || what == QLatin1String("peer-idle")) {
         std::vector<std::string> command;
         qsizetype paste_bytes = 0;
         bool after_dashes = false;
@@ -1284,7 +1307,10 @@ int main(int argc, char *argv[])
             else
                 paste_bytes = QByteArray(argv[i]).toLongLong();
         }
-        return command.empty() ? 2 : Run_Peer(path, paste_bytes, command);
+        const Outside_Drive drive = what == QLatin1String("peer-idle") ? Outside_Drive::Idle
+                                    : paste_bytes > 0                  ? Outside_Drive::Paste
+                                                                       : Outside_Drive::Keys;
+        return command.empty() ? 2 : Run_Peer(path, drive, paste_bytes, command);
     }
     if (what == QLatin1String("keys"))
         return Run_Keys(path);
