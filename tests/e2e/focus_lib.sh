@@ -79,9 +79,8 @@ box_says() {
 
 # The cases: each opens one box or dialog by the keys and answers it.
 case_open_dialog() { keys alt+f o; answer_box "Open" Escape; }
-# type_name_in_save_as: File, Save As, and "focus1.bas" typed into the dialog and accepted.
+# type_name_in_save_as: File, Save As, and "focus1.bas" typed into the dialog (its id in dialog) and accepted.
 type_name_in_save_as() {
-  local dialog
   keys alt+f a a Return
   dialog=$(wait_window "Save As" 40)
   focus "$dialog"
@@ -92,13 +91,16 @@ type_name_in_save_as() {
 case_save_as_dialog() {
   type_name_in_save_as
   wait_until 20 window_gone "Save As" || fail "the Save As dialog did not close"
+  wait_until 20 no_popup || fail "a popup of the Save As dialog stayed open"
 }
 case_replace_question() {
   type_name_in_save_as
   wait_until 20 bash -c "/usr/bin/python3 '$E2E_DIR/a11y.py' texts 'Save As' | grep -q 'already exists'" \
     || fail "no replace question"
+  wait_focus "$(other_window "Save As" "$dialog")"
   keys alt+y
   wait_until 20 window_gone "Save As" || fail "Yes did not close the Save As dialog"
+  wait_until 20 no_popup || fail "a popup of the Save As dialog stayed open"
 }
 case_save_prompt() { keys ctrl+F4; answer_box "Save File?" Escape; }
 case_close_all_question() { keys alt+f l; answer_box "VELKIDE" alt+n; }

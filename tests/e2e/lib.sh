@@ -153,6 +153,38 @@ outer_window() {
   echo "$id"
 }
 
+# popup_open: true while the program shows a popup (a menu, the list of names a file dialog
+# offers as a name is typed). A popup holds the keyboard until the X server has handled its end:
+# keys sent before then go to it, whatever window has the focus.
+popup_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && return 0
+  done
+  return 1
+}
+
+no_popup() {
+  ! popup_open
+}
+
+# wait_focus <window id>: waits until the program has given the window the keyboard focus: a box
+# is shown before it has it, and keys sent in between go to the window under it.
+wait_focus() {
+  wait_until 10 has_focus "$1" || fail "window $1 did not get the focus"
+}
+
+# other_window <title> <id>: prints the id of a visible window with that title other than the one
+# given (a file dialog's question, which has the dialog's title).
+other_window() {
+  local id pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
+  for id in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
+    [ "$id" != "$2" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
 # choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
 choose_in_dialog() {
   local dialog
@@ -164,6 +196,8 @@ choose_in_dialog() {
   type_text "$2"
   keys Return
   wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
+  # The dialog goes before the list of names it offered lets go of the keyboard.
+  wait_until 10 no_popup || fail "a popup of the '$1' dialog stayed open"
 }
 
 # File, Save As: two entries share the access key "a"; the second press reaches Save As.

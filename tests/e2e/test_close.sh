@@ -147,6 +147,7 @@ replace_question() {
   read_out=$(a11y texts "Save As" 2>/dev/null) && grep -q "already exists" <<<"$read_out"
 }
 wait_until 10 replace_question || fail "Enter on the offered name replaced without a question"
+wait_focus "$(other_window "Save As" "$dialog")"
 keys alt+n
 wait_until 10 bash -c "[ \$(xdotool search --onlyvisible --name '^Save As\$' | wc -l) = 1 ]" \
   || fail "No did not close the replace question"
