@@ -50,15 +50,20 @@ start_openbox() {
   wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 }
 
-# find_window <exact title>: prints the id of a visible window with that title.
-find_window() {
+# other_window <exact title> <id>: prints the id of a visible window with that title other than
+# the one given (a file dialog's question, which has the dialog's title).
+other_window() {
   local id pattern
   pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
   for id in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
-    echo "$id"
-    return 0
+    [ "$id" != "$2" ] && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# find_window <exact title>: prints the id of a visible window with that title.
+find_window() {
+  other_window "$1" ""
 }
 
 # wait_window <exact title> [seconds]: waits for the window and prints its id.
@@ -172,17 +177,6 @@ no_popup() {
 # is shown before it has it, and keys sent in between go to the window under it.
 wait_focus() {
   wait_until 10 has_focus "$1" || fail "window $1 did not get the focus"
-}
-
-# other_window <title> <id>: prints the id of a visible window with that title other than the one
-# given (a file dialog's question, which has the dialog's title).
-other_window() {
-  local id pattern
-  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
-  for id in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
-    [ "$id" != "$2" ] && { echo "$id"; return 0; }
-  done
-  return 1
 }
 
 # choose_in_dialog <title> <name>: types a name into the file dialog and accepts it.
