@@ -29,7 +29,7 @@ wait "$EDITOR_PID" 2>/dev/null || true
 start_editor "$WORK"
 keys alt+f n
 type_text "Sub Kept"
-wait_until 10 editor_text_is "Script 1" "Sub Kept" || fail "the typing did not reach Script 1"
+wait_until 10 editor_text_is "Script 1" "Sub Kept" || fail "the typing did not reach Script 1: $(a11y text "Script 1" 2>&1)"
 kill -9 "$EDITOR_PID"
 wait "$EDITOR_PID" 2>/dev/null || true
 start_editor "$WORK"
@@ -81,7 +81,7 @@ PY
   focus "$MAIN_WIN"
   keys alt+f n
   type_text "Sub PowerCut"
-  wait_until 20 editor_text_is "Script 1" "Sub PowerCut" || fail "the typing did not reach Script 1"
+  wait_until 20 editor_text_is "Script 1" "Sub PowerCut" || fail "the typing did not reach Script 1: $(a11y text "Script 1" 2>&1)"
   wait_until 20 /usr/bin/python3 "$WORK/flushed.py" "$WORK/strace.log" ||
     fail "the store was not flushed to the disk after the last key: $(/usr/bin/python3 "$WORK/flushed.py" "$WORK/strace.log" 2>&1)"
   kill -STOP "$EDITOR_PID"
