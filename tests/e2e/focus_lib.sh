@@ -90,8 +90,7 @@ type_name_in_save_as() {
 }
 case_save_as_dialog() {
   type_name_in_save_as
-  wait_until 20 window_gone "Save As" || fail "the Save As dialog did not close"
-  wait_until 20 no_popup || fail "a popup of the Save As dialog stayed open"
+  wait_until 20 dialog_closed "Save As" || fail "the Save As dialog did not close"
 }
 case_replace_question() {
   type_name_in_save_as
@@ -99,8 +98,7 @@ case_replace_question() {
     || fail "no replace question"
   wait_focus "$(other_window "Save As" "$dialog")"
   keys alt+y
-  wait_until 20 window_gone "Save As" || fail "Yes did not close the Save As dialog"
-  wait_until 20 no_popup || fail "a popup of the Save As dialog stayed open"
+  wait_until 20 dialog_closed "Save As" || fail "Yes did not close the Save As dialog"
 }
 case_save_prompt() { keys ctrl+F4; answer_box "Save File?" Escape; }
 case_close_all_question() { keys alt+f l; answer_box "VELKIDE" alt+n; }

@@ -169,8 +169,11 @@ popup_open() {
   return 1
 }
 
-no_popup() {
-  ! popup_open
+# dialog_closed <title>: the file dialog is gone, and so is the list of names it offered, which
+# lets go of the keyboard after the dialog has gone: keys sent from then on reach the program's
+# window.
+dialog_closed() {
+  window_gone "$1" && ! popup_open
 }
 
 # wait_focus <window id>: waits until the program has given the window the keyboard focus: a box
@@ -189,9 +192,7 @@ choose_in_dialog() {
   keys ctrl+a
   type_text "$2"
   keys Return
-  wait_until 10 window_gone "$1" || fail "the '$1' dialog did not close for '$2'"
-  # The dialog goes before the list of names it offered lets go of the keyboard.
-  wait_until 10 no_popup || fail "a popup of the '$1' dialog stayed open"
+  wait_until 10 dialog_closed "$1" || fail "the '$1' dialog did not close for '$2'"
 }
 
 # File, Save As: two entries share the access key "a"; the second press reaches Save As.

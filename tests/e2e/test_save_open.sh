@@ -23,8 +23,7 @@ save_as_replacing() {
   wait_until 10 replace_question_shown || fail "saving onto the existing $1 asked nothing"
   wait_focus "$(other_window "Save As" "$dialog")"
   keys alt+y
-  wait_until 10 window_gone "Save As" || fail "the 'Save As' dialog did not close for '$1'"
-  wait_until 10 no_popup || fail "a popup of the 'Save As' dialog stayed open"
+  wait_until 10 dialog_closed "Save As" || fail "the 'Save As' dialog did not close for '$1'"
 }
 
 # same_bytes <file> <printf format>: the file holds exactly those bytes.
