@@ -1,5 +1,6 @@
 #include "platform/failure_report.h"
 #include "platform/focus_return.h"
+#include "platform/late_keys.h"
 #include "platform/real_factories.h"
 
 #include <QApplication>
@@ -182,6 +183,7 @@ std::unique_ptr<Platform> Make_Real_Platform()
     auto sys = std::make_unique<Platform>();
     // Where the focus was is known from the first box on.
     Box_Owner();
+    Deliver_Late_Keys();
     sys->boxes = Make_Real_Message_Boxes();
     sys->dialogs = Make_Real_File_Dialogs();
     sys->settings = Make_Real_Settings_Store();

@@ -268,6 +268,11 @@ wait_box_closed() {
   wait_until 10 no_box || fail "the box did not close"
 }
 
+# editor_text_is <caption> <text>: the document window's editor holds exactly that text.
+editor_text_is() {
+  [ "$(a11y text "$1")" = "$(python3 -c 'import json, sys; print(json.dumps(sys.argv[1]))' "$2")" ]
+}
+
 # selected_text <window caption>: the text selected in that document window's editor.
 selected_text() {
   a11y selected "$1"

@@ -20,11 +20,6 @@ store_empty() {
   [ -z "$(ls -A "$store" 2>/dev/null)" ]
 }
 
-# editor_text_is <caption> <text>: the document window's editor holds exactly that text.
-editor_text_is() {
-  [ "$(a11y text "$1")" = "$(python3 -c 'import json, sys; print(json.dumps(sys.argv[1]))' "$2")" ]
-}
-
 # editor_text_starts_with <caption> <plain text>: what a screen reader reads of the editor
 # (up to a NUL byte) begins with the text.
 editor_text_starts_with() {

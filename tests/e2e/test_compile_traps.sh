@@ -10,11 +10,6 @@ use_accessibility
 victim="$WORK/victim"
 mkdir -p "$victim"
 
-# editor_text_is <caption> <text>: the document window's text, read by a screen reader.
-editor_text_is() {
-  [ "$(a11y text "$1" 2>/dev/null)" = "\"$2\"" ]
-}
-
 for trap in "pipe script.bas" "pipe COMPILE.BAT" "link script.bas" "link COMPILE.BAT" "hardlink SCRIPT.BAS"; do
   read -r kind name <<<"$trap"
   ws="$WORK/$kind-$name"
