@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,18 +129,23 @@ void Tst_Late_Keys::keys_for_a_closed_menu_reach_the_box_the_command_opened()
 void Tst_Late_Keys::a_key_for_a_native_window_that_is_gone_is_readdressed()
 {
     const auto main_id = static_cast<xcb_window_t>(main_->windowHandle()->winId());
+    QWindow other;
+    other.create();
+    const auto other_id = static_cast<xcb_window_t>(other.winId());
     QWindow gone;
     gone.create();
     const auto gone_id = static_cast<xcb_window_t>(gone.winId());
     gone.destroy();
+    // addressed to, and then addressed to
+    const std::pair<xcb_window_t, xcb_window_t> cases[] = {{main_id, main_id}, {other_id, other_id}, {gone_id, main_id}};
     for (const uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-        for (const xcb_window_t addressed : {main_id, gone_id}) {
+        for (const auto &[addressed, expected] : cases) {
             xcb_key_press_event_t key{};
             key.response_type = kind;
             key.event = addressed;
             qintptr result = 0;
             QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &key, &result);
-            QCOMPARE(key.event, main_id);
+            QCOMPARE(key.event, expected);
         }
     }
 }
