@@ -36,9 +36,8 @@ menu_then_held f
 keys n
 type_text "Sub PowerCut"
 go_on
-wait_until 20 typed_or_ended
-editor_running || fail "the editor ended"
-editor_text_is "Script 1" "Sub PowerCut" || fail "the typing did not reach Script 1: $(a11y text "Script 1" 2>&1)"
+wait_until 20 typed_or_ended || fail "the typing did not reach Script 1: $(a11y text "Script 1" 2>&1)"
+editor_running || fail "the editor ended: a typed letter chose a command of the closed menu"
 
 # File, Close (which shares its access key with Close All: the key moves to it, Return chooses
 # it), and No to the question whether to save the script first.
