@@ -12,9 +12,9 @@ namespace platform {
 namespace {
 
 // Where a key that came too late for its window goes: the box the command opened, or else the
-// window the user was in. The window system may have made the menu itself the active window
-// while it held the keyboard, and says otherwise only after these keys: a window that has closed
-// stands for the one it belongs to.
+// window the user was in. The toolkit may have made the menu itself the active window when it
+// took the keyboard, and hears otherwise only after these keys: a window that has closed stands
+// for the one it belongs to.
 QWindow *Late_Key_Target()
 {
     QWidget *active = QApplication::activeModalWidget();
