@@ -91,8 +91,8 @@ void Tst_Late_Keys::keys_for_a_closed_menu_reach_the_window_the_user_works_in_da
 {
     QTest::addColumn<bool>("menu_active");
     QTest::newRow("the window the user works in is the active one") << false;
-    // The window system made the menu active while it held the keyboard, and has not yet said
-    // otherwise.
+    // The toolkit made the menu the active window when it took the keyboard, and has not yet
+    // heard otherwise.
     QTest::newRow("the closed menu is the active window") << true;
 }
 
