@@ -1,7 +1,5 @@
 #include "platform/answer_keys.h"
 
-#include "platform/late_keys.h"
-
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -59,39 +57,12 @@ private:
     QMessageBox *box_;
 };
 
-class Question_Watch final : public QObject {
-public:
-    explicit Question_Watch(QWidget &dialog)
-        : QObject(&dialog)
-    {
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // Polished just before it shows, when its buttons are set.
-        if (event->type() != QEvent::ChildPolished)
-            return false;
-        if (auto *box = qobject_cast<QMessageBox *>(static_cast<QChildEvent *>(event)->child())) {
-            Answer_At_Once(*box);
-            Forward_Late_Keys(*box);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 void Answer_At_Once(QMessageBox &box)
 {
     if (!box.findChild<QObject *>(QStringLiteral("Answer_Keys"), Qt::FindDirectChildrenOnly))
         new Answer_Keys(box);
-}
-
-void Answer_Questions_At_Once(QWidget &dialog)
-{
-    new Question_Watch(dialog);
 }
 
 } // namespace platform

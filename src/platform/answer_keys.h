@@ -1,7 +1,6 @@
 #pragma once
 
 class QMessageBox;
-class QWidget;
 
 // A question answered with the access key of one of its buttons (N or Alt+N for No) is answered
 // at once.
@@ -17,9 +16,5 @@ namespace platform {
 
 // For a box of the program, once its buttons are set.
 void Answer_At_Once(QMessageBox &box);
-
-// For the questions a dialog of the toolkit asks of its own (Save As asks whether to replace a
-// file), each as it is about to show.
-void Answer_Questions_At_Once(QWidget &dialog);
 
 } // namespace platform

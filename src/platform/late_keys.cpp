@@ -2,14 +2,14 @@
 
 #include "platform/focus_return.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
+#include <utility>
 
 namespace platform {
 
@@ -53,48 +53,11 @@ protected:
     }
 };
 
-bool Is_Live_Window(xcb_window_t id)
-{
-    const QWindowList windows = QGuiApplication::allWindows();
-    for (const QWindow *window : windows) {
-        if (window->handle() && window->winId() == id)
-            return true;
-    }
-    return false;
-}
-
-// A key read after the box it was typed into has been destroyed names a native window the
-// toolkit no longer knows, and the toolkit drops such a key unseen. It is addressed anew, on the
-// way in, to the window the user works in, which the toolkit then hands it to (or to the window
-// it knows has the keyboard). Every key event the program is sent is for one of its own windows.
-class Gone_Window_Keys final : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto *event = static_cast<xcb_generic_event_t *>(message);
-        const uint8_t kind = event->response_type & 0x7f;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        // A key release has the same layout.
-        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-        if (Is_Live_Window(key->event))
-            return false;
-        const QWidget *window = Work_Window();
-        if (const QWindow *target = window ? window->windowHandle() : nullptr; target && target->handle())
-            key->event = static_cast<xcb_window_t>(target->winId());
-        return false;
-    }
-};
-
 Late_Key_Courier &Courier()
 {
     static auto *courier = [] {
         auto *made = new Late_Key_Courier;
         made->setParent(qApp);
-        static Gone_Window_Keys gone_window_keys;
-        qApp->installNativeEventFilter(&gone_window_keys);
         return made;
     }();
     return *courier;
@@ -166,6 +129,69 @@ private:
     QPointer<QWindow> native_;
 };
 
+// The closed windows still waited for; any left when the application ends go with it.
+QList<QPointer<QWidget>> &Waiting()
+{
+    static QList<QPointer<QWidget>> waiting = [] {
+        qAddPostRoutine([] {
+            for (const QPointer<QWidget> &window : std::exchange(Waiting(), {}))
+                delete window.data();
+        });
+        return QList<QPointer<QWidget>>();
+    }();
+    return waiting;
+}
+
+// Keeps a closed window until the event loop has run again and a round trip to the window
+// system has brought in everything it had sent before; its own native window and those of the
+// boxes within it are kept clear of the boxes shown meanwhile.
+class Key_Wait final : public QObject {
+public:
+    explicit Key_Wait(QWidget &window)
+        : QObject(&window)
+        , window_(&window)
+    {
+        setObjectName(QStringLiteral("Key_Wait"));
+        Waiting().removeAll(nullptr);
+        Waiting().append(&window);
+        QList<QWidget *> windows = window.findChildren<QWidget *>();
+        windows.prepend(&window);
+        for (QWidget *widget : windows) {
+            if (QWindow *native = widget->isWindow() ? widget->windowHandle() : nullptr)
+                native->installEventFilter(this);
+        }
+        // A popup still open came from the window (a popup holds the keyboard and the mouse
+        // while it is open): the list of names the file dialog completes, which the toolkit
+        // keeps apart from the dialog. It closes with the window; left open, it would hold the
+        // keyboard, and the toolkit activates no window while a popup is open.
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+            if (popup == QApplication::activePopupWidget())
+                break;
+        }
+        QMetaObject::invokeMethod(this, &Key_Wait::Delete_Once_In, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && watched->isWindowType()) {
+            if (QWindow *modal = QGuiApplication::modalWindow(); modal && modal != watched)
+                static_cast<QWindow *>(watched)->setTransientParent(modal);
+        }
+        return false;
+    }
+
+private:
+    void Delete_Once_In()
+    {
+        QGuiApplication::sync();
+        window_->deleteLater();
+    }
+
+    QWidget *window_;
+};
+
 } // namespace
 
 void Forward_Late_Keys(QWidget &window)
@@ -173,6 +199,12 @@ void Forward_Late_Keys(QWidget &window)
     Courier();
     if (!window.findChild<QObject *>(QStringLiteral("Late_Key_Watch"), Qt::FindDirectChildrenOnly))
         new Late_Key_Watch(window);
+}
+
+void Delete_When_Keys_Are_In(QWidget &window)
+{
+    if (!window.findChild<QObject *>(QStringLiteral("Key_Wait"), Qt::FindDirectChildrenOnly))
+        new Key_Wait(window);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QWidget;
 
 // Keys typed ahead of a menu or a box closing: the user presses Alt+F, N, or answers a question
@@ -28,15 +30,38 @@ class QWidget;
 // works in: when it closes while active, or is made active once closed, activation goes back to
 // the window it belongs to, so that shortcuts (F5) match for the keys that follow.
 //
-// One rule on raw X key events is kept, for boxes and dialogs only (the program's message boxes,
-// its file dialogs and the questions they ask, the about box), which are destroyed as soon as
-// they are answered: a key typed into one and read after that names a native window the toolkit
-// no longer knows, and the toolkit (its xcb platform, Qt 6.4) drops it before any window sees
-// it. A native event filter addresses it to the window the user works in instead. Menus keep
-// their native window when they close, and need no such rule.
+// A box, a dialog or a window of the program that closes for good keeps its native window until
+// the keys typed into it are in. The X server sends a window the keys typed while it has the
+// keyboard until it has carried out the program's request to unmap it, and on a busy machine
+// those keys are read after the window has closed; the toolkit drops a key that names a native
+// window it no longer knows. So the closed window is deleted only once the event loop has run
+// again and QGuiApplication::sync() has made a round trip to the window system and delivered
+// all that it had sent before, every key for the window among it. Until then its keys find the
+// window hidden and are handed on as above. A popup still open closes with the window.
+//
+// Meanwhile the command goes on and may show a box of its own (Yes to "Save?" opens the Save As
+// dialog): the toolkit then blocks the closed window, as every window outside the new box, and
+// drops the keys of a blocked window before anything in the program sees them. A closed window
+// told that it is blocked (QEvent::WindowBlocked) becomes a transient of the modal window that
+// blocks it (QWindow::setTransientParent): a modal window blocks none of the windows that belong
+// to it, as the question a dialog asks keeps its keys, and the keys go on to that box.
 namespace platform {
 
 // Watches the menu or box (a top-level widget of the program); once is enough.
 void Forward_Late_Keys(QWidget &window);
+
+// Deletes the window, which has closed or is closing, once its keys are in.
+void Delete_When_Keys_Are_In(QWidget &window);
+
+// Owns a box or dialog shown for one answer; it goes through Delete_When_Keys_Are_In.
+struct Delete_When_Keys_In {
+    void operator()(QWidget *window) const
+    {
+        if (window)
+            Delete_When_Keys_Are_In(*window);
+    }
+};
+template <class Window>
+using Closing_Window = std::unique_ptr<Window, Delete_When_Keys_In>;
 
 } // namespace platform

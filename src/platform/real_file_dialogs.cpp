@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace platform {
@@ -31,34 +32,67 @@ QStringList Qt_Name_Filters(const QString &filter)
     return filters;
 }
 
+// Saving onto a file that exists asks first, as the dialog offers the last chosen name again and
+// one Enter would otherwise replace another script. The question is the program's own box
+// rather than the one the toolkit's dialog would make and destroy within itself, so that it is
+// answered at once by its access keys and the keys typed on after it reach the script.
+class Com_File_Dialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (acceptMode() == AcceptSave && !Replacing_Agreed())
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool Replacing_Agreed()
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo chosen(files.isEmpty() ? QString() : files.constFirst());
+        // A folder is opened by the dialog, a new name needs no question.
+        if (files.isEmpty() || !chosen.exists() || chosen.isDir())
+            return true;
+        const Closing_Window<QMessageBox> question(new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()),
+            QMessageBox::Yes | QMessageBox::No, this));
+        question->setDefaultButton(QMessageBox::No);
+        Answer_At_Once(*question);
+        Forward_Late_Keys(*question);
+        Place_Box(*question);
+        return question->exec() == QMessageBox::Yes;
+    }
+};
+
 class Qt_File_Dialogs final : public File_Dialogs {
 public:
     std::optional<QString> Run(const Dialog_Request &request) override
     {
         // Made first, so that it hands the focus back after the dialog has gone.
         const Focus_Return focus_return;
-        QFileDialog dialog(focus_return.Owner());
-        dialog.setObjectName(QStringLiteral("Com_Dialog"));
-        Forward_Late_Keys(dialog);
-        Answer_Questions_At_Once(dialog);
-        // The same dialog on every desktop. Saving onto a file that exists asks the usual replace
-        // question first, as the dialog offers the last chosen name again and one Enter would
-        // otherwise replace another script.
-        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        const Closing_Window<Com_File_Dialog> dialog(new Com_File_Dialog(focus_return.Owner()));
+        dialog->setObjectName(QStringLiteral("Com_Dialog"));
+        Forward_Late_Keys(*dialog);
+        // The same dialog on every desktop; it asks its own question before replacing a file.
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails
+                           | QFileDialog::DontConfirmOverwrite);
         const bool opening = request.mode == Dialog_Mode::Open;
-        dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setWindowTitle(opening ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setWindowTitle(opening ? QStringLiteral("Open") : QStringLiteral("Save As"));
         const QFileInfo dir(request.init_dir);
-        dialog.setDirectory(dir.isDir() ? dir.absoluteFilePath() : QDir::currentPath());
-        dialog.setNameFilters(Qt_Name_Filters(request.filter));
+        dialog->setDirectory(dir.isDir() ? dir.absoluteFilePath() : QDir::currentPath());
+        dialog->setNameFilters(Qt_Name_Filters(request.filter));
         if (!request.file_name.isEmpty())
-            dialog.selectFile(request.file_name);
+            dialog->selectFile(request.file_name);
         // Its own questions (replace a file?) belong to it and stay above it.
-        Place_Box(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        Place_Box(*dialog);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
-        return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
     }
 };
 

@@ -63,6 +63,8 @@ void Put_Text(QMessageBox &box, const QString &text)
 // A box closed by its close box or by Escape, before the box turns that into a button.
 class Dismissal_Watch final : public QObject {
 public:
+    using QObject::QObject;
+
     bool dismissed = false;
 
 protected:
@@ -84,45 +86,45 @@ public:
     {
         // Made first, so that it hands the focus back after the box has gone.
         const Focus_Return focus_return;
-        QMessageBox box(focus_return.Owner());
-        box.setObjectName(QStringLiteral("Message_Box"));
-        box.setWindowTitle(request.title.value_or(QStringLiteral("VELKIDE")));
+        const Closing_Window<QMessageBox> box(new QMessageBox(focus_return.Owner()));
+        box->setObjectName(QStringLiteral("Message_Box"));
+        box->setWindowTitle(request.title.value_or(QStringLiteral("VELKIDE")));
         switch (request.icon) {
-        case Box_Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Box_Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Box_Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Box_Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Box_Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+        case Box_Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+        case Box_Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case Box_Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
         }
         switch (request.buttons) {
         case Box_Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            box.setDefaultButton(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setDefaultButton(QMessageBox::Ok);
             break;
         case Box_Buttons::Yes_No:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setDefaultButton(QMessageBox::Yes);
             break;
         case Box_Buttons::Yes_No_Cancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setDefaultButton(QMessageBox::Yes);
             break;
         }
         if (!request.informative_text.isEmpty()) {
-            box.setInformativeText(request.informative_text);
+            box->setInformativeText(request.informative_text);
             // Captions are file names, never markup.
-            if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
                 informative->setTextFormat(Qt::PlainText);
         }
         // Last, as the icon and the buttons lay the box out anew.
-        Put_Text(box, request.text);
-        Answer_At_Once(box);
-        Forward_Late_Keys(box);
-        Dismissal_Watch dismissal;
+        Put_Text(*box, request.text);
+        Answer_At_Once(*box);
+        Forward_Late_Keys(*box);
+        auto *dismissal = new Dismissal_Watch(box.get());
         if (request.may_go_unanswered)
-            box.installEventFilter(&dismissal);
-        Place_Box(box);
-        const int result = box.exec();
-        if (dismissal.dismissed)
+            box->installEventFilter(dismissal);
+        Place_Box(*box);
+        const int result = box->exec();
+        if (dismissal->dismissed)
             return Box_Answer::Unanswered;
         switch (result) {
         case QMessageBox::Yes: return Box_Answer::Yes;

@@ -65,10 +65,10 @@ void mnu_Info_Click(QWidget *main_form)
 {
     Run_Reporting_Failures([main_form] {
         const platform::Focus_Return focus_return;
-        Frm_Info box(main_form);
-        platform::Forward_Late_Keys(box);
-        Loaded_Forms::Add(&box);
-        platform::Place_Box(box);
-        box.exec();
+        const platform::Closing_Window<Frm_Info> box(new Frm_Info(main_form));
+        platform::Forward_Late_Keys(*box);
+        Loaded_Forms::Add(box.get());
+        platform::Place_Box(*box);
+        box->exec();
     });
 }

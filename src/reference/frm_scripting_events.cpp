@@ -2,6 +2,7 @@
 
 #include "documents/loaded_forms.h"
 #include "platform/failure_report.h"
+#include "platform/late_keys.h"
 #include "shared/twips.h"
 
 #include <QCloseEvent>
@@ -31,8 +32,8 @@ QByteArray Scripting_Events_Text()
 frmScriptingEvents::frmScriptingEvents()
 {
     setObjectName(QStringLiteral("frmScriptingEvents"));
-    setAttribute(Qt::WA_DeleteOnClose);
     focus_return_ = std::make_unique<platform::Focus_Return>(this);
+    platform::Forward_Late_Keys(*this);
     setWindowTitle(QStringLiteral("Scripting Events"));
 
     // Created in tab order: the button first, so it holds the focus when the window opens.
@@ -74,6 +75,7 @@ void frmScriptingEvents::closeEvent(QCloseEvent *event)
 {
     Loaded_Forms::Remove(this);
     event->accept();
+    platform::Delete_When_Keys_Are_In(*this);
 }
 
 frmScriptingEvents *Open_Scripting_Events()

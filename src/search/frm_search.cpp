@@ -5,6 +5,7 @@
 #include "documents/open_documents.h"
 #include "editor/text_box.h"
 #include "platform/failure_report.h"
+#include "platform/late_keys.h"
 #include "platform/platform.h"
 #include "search/whole_area_check_box.h"
 #include "shared/mod_var.h"
@@ -75,8 +76,8 @@ Frm_Search::Frm_Search(Open_Documents &documents)
 {
     setObjectName(QStringLiteral("Frm_Search"));
     setWindowTitle(QStringLiteral("Search"));
-    setAttribute(Qt::WA_DeleteOnClose);
     focus_return_ = std::make_unique<platform::Focus_Return>(this);
+    platform::Forward_Late_Keys(*this);
     // A tool window of its own would not keep the program running; this one does, after the
     // main window has closed, until it is closed too.
     setAttribute(Qt::WA_QuitOnClose);
@@ -153,6 +154,10 @@ void Frm_Search::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Loaded_Forms::Remove(this);
+    // Closed for good: the next Search opens a new dialog.
+    if (Open_Dialog() == this)
+        Open_Dialog() = nullptr;
+    platform::Delete_When_Keys_Are_In(*this);
 }
 
 Frm_Document &Frm_Search::Active_Document() const

@@ -157,4 +157,20 @@ run_type_ahead_cases() {
   go_on
   wait_until 20 two_scripts_hold "Sub One" "Sub Two" || fail "two File, New typed ahead: $(script_texts 2>&1)"
   editor_running || fail "the editor ended"
+
+  # Yes to saving the script as it closes opens the file dialog: the name and Enter typed on at
+  # once reach the dialog and save the script there.
+  local box
+  focus "$MAIN_WIN"
+  keys alt+f c Return
+  box=$(wait_window "Save File?" 40)
+  focus "$box"
+  kill -STOP "$EDITOR_PID"
+  keys y ctrl+a
+  type_text "$ws/held.bas"
+  keys Return
+  go_on
+  wait_until 20 test -e "$ws/held.bas" || fail "Yes, a name and Enter typed on at once saved nothing: $(program_windows)"
+  wait_until 20 bash -c "[ \"\$(cat '$ws/held.bas')\" = 'Sub Two' ]" || fail "the saved script holds '$(cat "$ws/held.bas")'"
+  editor_running || fail "the editor ended"
 }

@@ -2,13 +2,12 @@
 // user types on right after choosing a command or answering a question on a busy machine: they
 // go to the window the user works in, or to the box the command opened, in the order typed; the
 // closed menu takes none of them, shortcuts still match, and a filter of the whole application
-// sees each of them once. Typed through the toolkit's own path for keys from the window system,
-// but for the one rule on raw events.
+// sees each of them once; a box that has closed stays until its keys are in. Typed through the
+// toolkit's own path for keys from the window system.
 
 #include "platform/focus_return.h"
 #include "platform/late_keys.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -17,10 +16,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <memory>
 #include <utility>
@@ -66,7 +64,8 @@ private slots:
     void the_next_command_typed_for_a_closed_menu_opens_its_menu();
     void keys_for_a_closed_menu_reach_the_box_the_command_opened();
     void a_key_for_a_box_that_has_closed_reaches_the_window_it_belongs_to();
-    void a_key_for_a_native_window_that_is_gone_is_readdressed();
+    void a_closed_box_stays_until_its_keys_are_in_data();
+    void a_closed_box_stays_until_its_keys_are_in();
 
 private:
     // The menu is shown and closed again, as choosing a command does; its native window.
@@ -228,30 +227,38 @@ void Tst_Late_Keys::a_key_for_a_box_that_has_closed_reaches_the_window_it_belong
     QCOMPARE(tests_run_, 1);
 }
 
-// The one case the toolkit's key path cannot be driven into: the window system names a window
-// that the program has destroyed.
-void Tst_Late_Keys::a_key_for_a_native_window_that_is_gone_is_readdressed()
+void Tst_Late_Keys::a_closed_box_stays_until_its_keys_are_in_data()
 {
-    const auto main_id = static_cast<xcb_window_t>(main_->windowHandle()->winId());
-    QWindow other;
-    other.create();
-    const auto other_id = static_cast<xcb_window_t>(other.winId());
-    QWindow gone;
-    gone.create();
-    const auto gone_id = static_cast<xcb_window_t>(gone.winId());
-    gone.destroy();
-    // addressed to, and then addressed to
-    const std::pair<xcb_window_t, xcb_window_t> cases[] = {{main_id, main_id}, {other_id, other_id}, {gone_id, main_id}};
-    for (const uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-        for (const auto &[addressed, expected] : cases) {
-            xcb_key_press_event_t key{};
-            key.response_type = kind;
-            key.event = addressed;
-            qintptr result = 0;
-            QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &key, &result);
-            QCOMPARE(key.event, expected);
-        }
-    }
+    QTest::addColumn<bool>("box_follows");
+    QTest::newRow("nothing follows") << false;
+    // The toolkit blocks the closed box as every window outside the new one.
+    QTest::newRow("the command shows a box") << true;
+}
+
+void Tst_Late_Keys::a_closed_box_stays_until_its_keys_are_in()
+{
+    QFETCH(bool, box_follows);
+    QPointer<QDialog> closed = new QDialog(main_.get());
+    closed->setWindowModality(Qt::ApplicationModal);
+    platform::Forward_Late_Keys(*closed);
+    closed->show();
+    closed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(closed));
+    QWindow *native = closed->windowHandle();
+    closed->hide();
+    platform::Delete_When_Keys_Are_In(*closed);
+    QDialog next(main_.get());
+    next.setWindowModality(Qt::ApplicationModal);
+    auto *answer = new QLineEdit(&next);
+    answer->setFocus();
+    if (box_follows)
+        next.show();
+    // Read before the event loop has run again, as on a busy machine.
+    QVERIFY(closed);
+    QTest::keyClick(native, Qt::Key_K);
+    QTRY_VERIFY(!closed);
+    QCOMPARE(answer->text(), box_follows ? QStringLiteral("k") : QString());
+    QCOMPARE(edit_->text(), box_follows ? QString() : QStringLiteral("k"));
 }
 
 QTEST_MAIN(Tst_Late_Keys)

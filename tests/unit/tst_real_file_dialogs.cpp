@@ -54,8 +54,15 @@ std::optional<QString> Tst_Real_File_Dialogs::Run_And_Inspect(const platform::Di
 
 void Tst_Real_File_Dialogs::cleanup()
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<QFileDialog *>(window) && !qobject_cast<QMessageBox *>(window));
+    // The dialog and its questions are gone once the event loop has run again.
+    const auto none_left = [] {
+        for (QWidget *window : QApplication::allWidgets()) {
+            if (qobject_cast<QFileDialog *>(window) || qobject_cast<QMessageBox *>(window))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(none_left());
 }
 
 void Tst_Real_File_Dialogs::dialog_starts_in_the_initial_directory_data()

@@ -252,7 +252,8 @@ private slots:
         QVERIFY(checked);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(Loaded_Forms::Count(), 1);
-        QVERIFY(run_.main->findChildren<Frm_Info *>().isEmpty());
+        // Gone once the event loop has run again.
+        QTRY_VERIFY(run_.main->findChildren<Frm_Info *>().isEmpty());
         QCOMPARE(run_.fakes.boxes->shown.size(), 0);
     }
 
