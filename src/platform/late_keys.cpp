@@ -129,11 +129,11 @@ private:
     QPointer<QWindow> native_;
 };
 
-// The closed windows still waited for; any left when the application ends go with it.
+// The closed windows still waited for; any left when the event loop ends go with it.
 QList<QPointer<QWidget>> &Waiting()
 {
     static QList<QPointer<QWidget>> waiting = [] {
-        qAddPostRoutine([] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
             for (const QPointer<QWidget> &window : std::exchange(Waiting(), {}))
                 delete window.data();
         });
