@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -138,7 +139,9 @@ void Tst_Real_File_Dialogs::saving_onto_an_existing_file_asks_first()
     const auto answer_next_question = [this, &questions](QMessageBox::StandardButton answer) {
         QTimer::singleShot(0, this, [&questions, answer] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                questions << box->text();
+                // One Enter keeps the file.
+                if (box->defaultButton() == box->button(QMessageBox::No))
+                    questions << box->windowTitle() + QLatin1Char('|') + box->text();
                 box->button(answer)->click();
             }
         });
@@ -157,7 +160,7 @@ void Tst_Real_File_Dialogs::saving_onto_an_existing_file_asks_first()
     });
     QVERIFY(open_after_no);
     QCOMPARE(questions.size(), 2);
-    QVERIFY2(questions.constFirst().contains(QStringLiteral("existing.bas")), qPrintable(questions.constFirst()));
+    QCOMPARE(questions.constFirst(), QStringLiteral("Save As|existing.bas already exists.\nDo you want to replace it?"));
     QCOMPARE(chosen, std::optional<QString>(existing));
 }
 
