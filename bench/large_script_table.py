@@ -134,7 +134,8 @@ def print_table(rows):
             if measure in NET_MEASURES:
                 table_row("%s, %s, net of the dialog's own" % (title, script), net_of(runs, "ours").get(measure, {}),
                           net_of(runs, "scite-dialog").get(measure, {}), net_of(runs, "geany-dialog").get(measure, {}))
-            if measure in ("idle", "CPU", "resident MB"):
+            # The goal's comparison: the peers' cheapest way against ours through its dialog.
+            if measure in ("CPU", "resident MB"):
                 table_row("%s, %s, ours through its dialog, the peers started with it" % (title, script),
                           get("ours"), get("scite-file"), get("geany-file"))
     for script in scripts_of("burst-end"):

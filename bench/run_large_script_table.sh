@@ -20,6 +20,7 @@
 # through its real dialog. The load average is printed at the start and the end: other work on
 # the machine shows in the ranges.
 # The 1 GB script is left out, and said so, when the disk or the memory would not hold it.
+# Geany is given each script under a .txt name, as the open rows explain.
 # Run time: about 35 minutes at 3 rounds on a 15-core machine (the 1 GB rows about half of it).
 # Usage: run_large_script_table.sh <velk_ide> <rounds> [data folder]
 # The scripts are generated once under <data folder>/velk-bench-data (default /tmp), never in the
@@ -72,14 +73,18 @@ VELK_BENCH_RAW="$raw" "$here/open/run_open_through_dialogs.sh" "$velk_ide" "$rou
 . "$here/private_xvfb.sh"
 xvfb_pid=
 program_pid=
+bus_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 start_private_xvfb "$work"
+eval "$(dbus-launch --sh-syntax)"
+bus_pid=$DBUS_SESSION_BUS_PID
 
 # A home of its own for each program started; with "still", GTK's caret does not blink (Geany
 # follows it), so that a blink is not taken for the answer to a key.
@@ -111,12 +116,17 @@ command_of() {
 peer_rows() {
   local section=$1 round=$2 who=$3 mode=$4 script=$5
   shift 5
-  local home
+  local home label
   home=$(new_home still)
+  label=$(basename "$script")
+  if [ "$who" = geany ]; then
+    ln -s "$script" "$home/${label%.*}.txt"
+    script="$home/${label%.*}.txt"
+  fi
   # shellcheck disable=SC2046
   (in_home "$home" "$bench" "$mode" "$script" "$@" -- $(command_of "$who") 2>"$home/log") |
-    awk -F '\t' -v section="$section" -v round="$round" -v who="$who" \
-      '{ printf "%s\t%s\t%s\t%s\t%s\t%s\n", section, $1, round, who, $2, $3 }' >>"$raw" || true
+    awk -F '\t' -v section="$section" -v script="$label" -v round="$round" -v who="$who" \
+      '{ printf "%s\t%s\t%s\t%s\t%s\t%s\n", section, script, round, who, $2, $3 }' >>"$raw" || true
 }
 
 switches() {

@@ -18,7 +18,11 @@
 # VELK_BENCH_RAW: a file the rounds' figures are added to, one a line, for run_large_script_table.sh.
 # The caret's blinking is switched off in SciTE (caret.period=0) and Geany (GTK's
 # gtk-cursor-blink, which it follows), as it rests in ours: a blinking caret is no change of page.
-# Geany is left out when it is not installed (Debian package geany).
+# Geany is left out when it is not installed (Debian package geany). It is given the script under
+# a .txt name: with .bas it takes the script for FreeBASIC and parses its symbols, 30 times the
+# processor time at 20 MB, which is no part of showing the text (as ours and SciTE do).
+# The programs share a session bus of the run's own, as on a desktop, instead of each starting one
+# that outlives it.
 set -euo pipefail
 
 velk_ide=$(readlink -f "$1")
@@ -42,14 +46,18 @@ raw=${VELK_BENCH_RAW:-$work/raw}
 . "$here/../private_xvfb.sh"
 xvfb_pid=
 program_pid=
+bus_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 start_private_xvfb "$work"
+eval "$(dbus-launch --sh-syntax)"
+bus_pid=$DBUS_SESSION_BUS_PID
 ticks=$(getconf CLK_TCK)
 
 # Processor time of a process so far, all its threads, in milliseconds.
@@ -155,9 +163,12 @@ with_file() {
 }
 
 tiny="$work/tiny.bas"
+ln -s "$tiny" "$work/tiny.txt"
 for script in "$@"; do
   script=$(readlink -f "$script")
   size=$(basename "$script")
+  as_text="$work/${size%.*}.txt"
+  ln -sf "$script" "$as_text"
   head -n 20 "$script" >"$tiny"
   : >"$work/rows"
   load=$(cut -d ' ' -f 1 /proc/loadavg)
@@ -168,9 +179,9 @@ for script in "$@"; do
     through_dialog scite-tiny "SciTE" "Open File" "ctrl+o" ctrl+l "$tiny" scite -caret.period=0
     with_file scite-file "$script" scite -caret.period=0
     if [ -n "$geany" ]; then
-      through_dialog geany-dialog "Geany" "Open File" "ctrl+o" ctrl+l "$script" geany -i
-      through_dialog geany-tiny "Geany" "Open File" "ctrl+o" ctrl+l "$tiny" geany -i
-      with_file geany-file "$script" geany -i
+      through_dialog geany-dialog "Geany" "Open File" "ctrl+o" ctrl+l "$as_text" geany -i
+      through_dialog geany-tiny "Geany" "Open File" "ctrl+o" ctrl+l "$work/tiny.txt" geany -i
+      with_file geany-file "$as_text" geany -i
     fi
   done
   echo "$size ($(stat -c %s "$script") bytes), load average at its start $load, at its end $(cut -d ' ' -f 1 /proc/loadavg)"
