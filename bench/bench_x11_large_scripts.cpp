@@ -931,9 +931,9 @@ double Until_Final_Frame(Display *display, Window window, QElapsedTimer &timer, 
 // caret aside), the time the process came to rest (the first of five looks of 100 ms in a row in
 // which it ran less than 10 ms: one quiet look may be a wait for the X server between two
 // steps; not before the first page, and with after_change not before the window has changed at
-// all: a dialog may wait a while before it closes, quiet), its processor time from the moment on (all its threads, those ended too) and its
-// resident memory then. Milliseconds from the timer's start; negative when it did not rest
-// within the limit.
+// all: a dialog may wait a while, quiet, before it closes), its processor time from the moment
+// on (all its threads, those ended too) and its resident memory then. Milliseconds from the
+// timer's start; negative when it did not rest within the limit.
 struct Rest_Figures {
     double first_page = -1, idle = -1, cpu_ms = -1, resident_mb = -1;
 };

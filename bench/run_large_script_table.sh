@@ -21,7 +21,8 @@
 # the machine shows in the ranges.
 # The 1 GB script is left out, and said so, when the disk or the memory would not hold it.
 # Geany is given each script under a .txt name, as the open rows explain.
-# Run time: about 35 minutes at 3 rounds on a 15-core machine (the 1 GB rows about half of it).
+# Run time: about 17 minutes at 3 rounds on a 15-core machine shared with other work (the 1 GB
+# rows about a third of it).
 # Usage: run_large_script_table.sh <velk_ide> <rounds> [data folder]
 # The scripts are generated once under <data folder>/velk-bench-data (default /tmp), never in the
 # source tree; bench_x11_large_scripts is taken from velk_ide's build (VELK_BENCH_BINARY).

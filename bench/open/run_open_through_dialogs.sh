@@ -10,7 +10,8 @@
 # (five looks of 100 ms in a row in which it runs less than 10 ms): the first page (the frame
 # from which the program's main window stays as it is, frames compared from outside through X
 # DAMAGE), the time it came to rest, the processor time of all its threads, and its resident
-# memory then (bench_x11_large_scripts enter-to-rest and peer-rest measure them).
+# memory then (bench_x11_large_scripts enter-to-rest and peer-rest measure them). The time of
+# rest is found to the 100 ms of a look: read small differences in it as none.
 # Rounds are interleaved (every program once, then again), each figure is the median of the rounds
 # with their range, and each ratio the median of the per-round ratios.
 # Usage: run_open_through_dialogs.sh <velk_ide> <rounds> <script>...
