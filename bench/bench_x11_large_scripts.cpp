@@ -45,6 +45,15 @@
 //   bench_x11_large_scripts peer-idle <script> -- <editor command...>
 //                                               the same start, then only the time until it
 //                                               idles, untouched, and its memory at rest
+//   bench_x11_large_scripts peer-rest <script> -- <editor command...>
+//                                               the same start, untouched: the first page as
+//                                               the frame from which the window stays as it
+//                                               is, the time until the process rests, its
+//                                               processor time and its memory then
+//   bench_x11_large_scripts enter-to-rest <script> <pid> <window>
+//                                               Enter pressed in another editor's dialog (its
+//                                               path typed in already), then as peer-rest from
+//                                               Enter on, the window given by its X id
 //   bench_x11_large_scripts peer-burst[-end] <script> -- <editor command...>
 //                                               the same start, then a burst of keys typed from
 //                                               the first page on (at the end: after a Ctrl+End),
@@ -917,6 +926,63 @@ double Until_Final_Frame(Display *display, Window window, QElapsedTimer &timer, 
     return -1;
 }
 
+// From a moment on until another process rests, as a user sees it: the time of the frame from
+// which its window stays as it is (the last frame compared with every one before it, a blinking
+// caret aside), the time the process came to rest (the first of five looks of 100 ms in a row in
+// which it ran less than 10 ms: one quiet look may be a wait for the X server between two
+// steps; not before the first page, and with after_change not before the window has changed at
+// all: a dialog may wait a while, quiet, before it closes), its processor time from the moment
+// on (all its threads, those ended too) and its resident memory then. Milliseconds from the
+// timer's start; negative when it did not rest within the limit.
+struct Rest_Figures {
+    double first_page = -1, idle = -1, cpu_ms = -1, resident_mb = -1;
+};
+
+Rest_Figures Frames_Until_Rest(Display *display, Window window, pid_t pid, const QElapsedTimer &timer, double cpu_before_ms,
+                               bool after_change, int limit_ms)
+{
+    Rest_Figures figures;
+    const auto now_ms = [&timer] { return double(timer.nsecsElapsed()) / 1e6; };
+    // The frame that has stayed so far; only one is kept, so that a long open is no burden.
+    // Each is read at once: a change left for later could come after the last look.
+    Frame stayed = Grab(display, window, now_ms());
+    bool changed = !after_change;
+    int quiet = 0;
+    double quiet_since = -1;
+    double look_start = now_ms();
+    double look_cpu = Cpu_Seconds_Of(pid);
+    while (quiet < 5) {
+        if (timer.elapsed() > limit_ms || kill(pid, 0) != 0)
+            return figures;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (g_damage.Changed_Area() > 0) {
+            Frame frame = Grab(display, window, now_ms());
+            if (!Same_Frame(frame, stayed)) {
+                stayed = std::move(frame);
+                changed = true;
+            }
+        }
+        if (now_ms() - look_start >= 100) {
+            const double cpu = Cpu_Seconds_Of(pid);
+            if (cpu - look_cpu < 0.01 && changed) {
+                if (quiet++ == 0)
+                    quiet_since = look_start;
+            } else {
+                quiet = 0;
+            }
+            look_cpu = cpu;
+            look_start = now_ms();
+        }
+    }
+    const Frame last = Grab(display, window, now_ms());
+    figures.first_page = Same_Frame(stayed, last) ? stayed.ms : -1;
+    // A window that changed after the process went quiet was not at rest then.
+    figures.idle = std::max(quiet_since, figures.first_page);
+    figures.cpu_ms = Cpu_Seconds_Of(pid) * 1000 - cpu_before_ms;
+    figures.resident_mb = Resident_Mb_Of(pid);
+    return figures;
+}
+
 // What an editor started with a script shows from outside; milliseconds, negative when not
 // answered.
 struct Outside_Figures {
@@ -935,7 +1001,7 @@ struct Outside_Figures {
 
 // What Drive_From_Outside does once the editor's first page is on the screen; Lines: keys while
 // the rest is wrapped, then Ctrl+End and keys at the end, with the slowest of each.
-enum class Outside_Drive { Keys, Paste, Idle, Lines, Burst_At_Start, Burst_At_End };
+enum class Outside_Drive { Keys, Paste, Idle, Rest, Lines, Burst_At_Start, Burst_At_End };
 
 // Keys of a burst typed right after the first page, while the editor still wraps.
 constexpr int kBurstKeys = 40;
@@ -1053,7 +1119,13 @@ Outside_Figures Drive_From_Outside(const QString &path, Outside_Drive drive, qsi
     if (first_page >= 0) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
-        if (drive == Outside_Drive::Idle) {
+        if (drive == Outside_Drive::Rest) {
+            const Rest_Figures rest = Frames_Until_Rest(display, window, pid, since_start, 0, false, 600000);
+            figures.first_page = rest.first_page;
+            figures.idle = rest.idle;
+            figures.cpu_ms = rest.cpu_ms;
+            figures.resident_mb = rest.resident_mb;
+        } else if (drive == Outside_Drive::Idle) {
             figures.first_page = first_page;
             figures.idle = first_page + until_idle();
             figures.cpu_ms = Cpu_Seconds_Of(pid) * 1000;
@@ -1135,6 +1207,13 @@ Outside_Figures Drive_From_Outside(const QString &path, Outside_Drive drive, qsi
 int Run_Peer(const QString &path, Outside_Drive drive, qsizetype paste_bytes, const std::vector<std::string> &command)
 {
     const Outside_Figures peer = Drive_From_Outside(path, drive, paste_bytes, command);
+    if (drive == Outside_Drive::Rest) {
+        Report("first page", peer.first_page, 0);
+        Report("idle", peer.idle, 0);
+        Report("CPU", peer.cpu_ms, 0);
+        Report("resident MB", peer.resident_mb, 0);
+        return peer.idle >= 0 ? 0 : 1;
+    }
     if (drive == Outside_Drive::Idle) {
         Report("start to first page on the screen", peer.first_page, 0);
         Report("start to idle, untouched", peer.idle, 0);
@@ -1164,6 +1243,26 @@ int Run_Peer(const QString &path, Outside_Drive drive, qsizetype paste_bytes, co
     Report("caret move at the end", peer.move_end, 0);
     Report("type or erase a character at the end", peer.type_end, 0);
     return peer.first_page >= 0 ? 0 : 1;
+}
+
+// Enter in another process's dialog, whose name field holds the path already and has the
+// keyboard, and what follows it until that process rests, its main window watched.
+int Run_Enter_To_Rest(pid_t pid, Window window)
+{
+    Display *display = X_Display();
+    g_damage.Watch(WId(window));
+    const double cpu_before_ms = Cpu_Seconds_Of(pid) * 1000;
+    QElapsedTimer timer;
+    timer.start();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Return), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Return), False, CurrentTime);
+    XFlush(display);
+    const Rest_Figures rest = Frames_Until_Rest(display, window, pid, timer, cpu_before_ms, true, 600000);
+    Report("first page", rest.first_page, 0);
+    Report("idle", rest.idle, 0);
+    Report("CPU", rest.cpu_ms, 0);
+    Report("resident MB", rest.resident_mb, 0);
+    return rest.idle >= 0 ? 0 : 1;
 }
 
 // The editor under test alone in a process of its own, started as a user starts it, for
@@ -1467,12 +1566,15 @@ int main(int argc, char *argv[])
                 paste_bytes = QByteArray(argv[i]).toLongLong();
         }
         const Outside_Drive drive = what == QLatin1String("peer-idle")         ? Outside_Drive::Idle
+                                    : what == QLatin1String("peer-rest")       ? Outside_Drive::Rest
                                     : what == QLatin1String("peer-burst")      ? Outside_Drive::Burst_At_Start
                                     : what == QLatin1String("peer-burst-end")  ? Outside_Drive::Burst_At_End
                                     : paste_bytes > 0                          ? Outside_Drive::Paste
                                                                                : Outside_Drive::Keys;
         return command.empty() ? 2 : Run_Peer(path, drive, paste_bytes, command);
     }
+    if (what == QLatin1String("enter-to-rest") && argc == 5)
+        return Run_Enter_To_Rest(pid_t(QByteArray(argv[3]).toLong()), Window(QByteArray(argv[4]).toULong()));
     if (what == QLatin1String("keys"))
         return Run_Keys(path);
     if (what == QLatin1String("outside"))
