@@ -409,6 +409,84 @@ private slots:
             display += Drawn_Display_Lines(box, line);
         QCOMPARE(Send(box, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(last)), display);
     }
+
+    void edits_while_idle_wrapping_is_under_way_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<bool>("erase");
+        QTest::newRow("type at the start") << QByteArray("x") << false;
+        QTest::newRow("type and erase at the start") << QByteArray("x") << true;
+        QTest::newRow("insert lines above the wrapping") << QByteArray("Call Say(\"" + QByteArray(150, 'w') + "\")\r\n\r\n")
+                                                        << false;
+        QTest::newRow("join lines above the wrapping") << QByteArray() << true;
+    }
+
+    // Edits above the lines idle wrapping has reached and below them, one between each of its
+    // steps, as a user types while a large script is still being wrapped: once idle wrapping is
+    // done, every line has the display lines a full wrapping of the final text gives it.
+    void edits_while_idle_wrapping_is_under_way()
+    {
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, erase);
+        QByteArray text;
+        for (int line = 0; line < 60000; ++line)
+            text += "Call Say(Index, \"" + QByteArray(line % 97, 'w') + " Grüße\") ' " + QByteArray::number(line) +
+                    "\r\n";
+        Text_Box box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.Replace_All(text);
+        const long last = Send(box, Sci::SCI_GETLINECOUNT) - 1;
+        QRandomGenerator random(20270105);
+        int edits_ahead = 0;
+        for (int edit = 0; edit < 60; ++edit) {
+            QCoreApplication::processEvents();
+            // The first line idle wrapping has not reached yet: line 97 k + 96 is the longest of
+            // its stretch and wraps onto several display lines.
+            long reached = 0;
+            while (reached < last && Given_Display_Lines(box, std::min(reached + 96, last)) > 1)
+                reached += 97;
+            edits_ahead += reached < last;
+            const long line_count = Send(box, Sci::SCI_GETLINECOUNT);
+            // Mostly above what is wrapped, now and then below it or at the very start.
+            const long line = edit % 5 == 0 ? 0
+                              : edit % 5 == 4 ? long(random.bounded(int(line_count)))
+                                              : long(random.bounded(int(std::max(reached, 1L))));
+            const long at = std::min(Send(box, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) +
+                                         (edit % 5 == 0 ? 0 : long(random.bounded(20))),
+                                     Send(box, Sci::SCI_GETLENGTH));
+            if (!piece.isEmpty())
+                Send(box, Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), reinterpret_cast<long>(piece.constData()));
+            if (erase) {
+                // Without a piece, a line's end goes: the line joins the next.
+                const long end = piece.isEmpty()
+                                     ? Send(box, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
+                                     : at;
+                const long length = piece.isEmpty() ? 2 + long(random.bounded(3)) : long(piece.size());
+                Send(box, Sci::SCI_DELETERANGE, static_cast<unsigned long>(end), length);
+            }
+        }
+        QVERIFY2(edits_ahead > 10, "idle wrapping should still have been under way during most edits");
+
+        Text_Box wrapped_anew;
+        wrapped_anew.resize(500, 300);
+        wrapped_anew.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wrapped_anew));
+        wrapped_anew.Replace_All(box.bytes(0, int(Send(box, Sci::SCI_GETLENGTH))).chopped(1));
+        Wrap_All(wrapped_anew);
+        const long lines = Send(box, Sci::SCI_GETLINECOUNT);
+        QCOMPARE(Send(wrapped_anew, Sci::SCI_GETLINECOUNT), lines);
+        const auto first_difference = [&] {
+            for (long line = 0; line <= lines; ++line) {
+                if (Send(box, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line)) !=
+                    Send(wrapped_anew, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line)))
+                    return line;
+            }
+            return -1L;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(first_difference(), -1L, 60000);
+    }
 };
 
 QTEST_MAIN(Tst_Editor_Wrapping)
