@@ -22,9 +22,14 @@ int main(int argc, char *argv[])
     // pixels a whole page takes 7.5 instead of 5.3 ms and a key 0.04 to 0.2 ms more. This rests
     // on Qt's X11 platform reading QT_XCB_NO_MITSHM when it connects (Qt 5 and 6; Qt does not
     // document it): where it does not, the program paints as before, with the wake-ups.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // It is read once, as the connection is made, so the programs the editor starts (the
+    // compiler, the browser) are not given it.
+    const bool socket_pixels_asked = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (socket_pixels_asked)
         qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
     QApplication application(argc, argv);
+    if (socket_pixels_asked)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("VELKIDE"));
     platform::Install(platform::Make_Real_Platform());
     // The program takes no command-line arguments.
