@@ -156,8 +156,12 @@ void Line_Cost_Check::Check(bool line_ended)
 
 void Line_Cost_Check::End_Line()
 {
-    Check(true);
-    const Counted_Line line {characters_, kind_ == Line_Kind::Shaped};
+    // A line that fits with all the lines counted so far fits with the run that ends with it,
+    // which leaves the oldest of them out: most lines of a script need no more look than that.
+    const bool shaped = kind_ == Line_Kind::Shaped;
+    if (characters_ > Line_Limit::kShaped || batch_ + Weighted(characters_, shaped) > Batch_Limit::kCharacters)
+        Check(true);
+    const Counted_Line line {characters_, shaped};
     if (recent_.size() < std::size_t(Batch_Limit::kLines)) {
         recent_.push_back(line);
     } else {
