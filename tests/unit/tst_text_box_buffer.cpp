@@ -84,20 +84,35 @@ private slots:
     void the_first_keys_move_no_text_data()
     {
         QTest::addColumn<QList<bool>>("at_end");
-        QTest::newRow("at the start") << QList<bool> {false};
-        QTest::newRow("at the end") << QList<bool> {true};
-        QTest::newRow("at the end, then the start") << QList<bool> {true, false};
-        QTest::newRow("at the start, then the end") << QList<bool> {false, true};
-        QTest::newRow("to and fro") << QList<bool> {true, false, true, false, true};
+        // Loaded in pieces into a box of its own, which the box then takes the text from, as
+        // Open loads a large script; or at once.
+        QTest::addColumn<bool>("in_pieces");
+        for (const bool pieces : {false, true}) {
+            const char *const how = pieces ? ", loaded in pieces" : "";
+            QTest::addRow("at the start%s", how) << QList<bool> {false} << pieces;
+            QTest::addRow("at the end%s", how) << QList<bool> {true} << pieces;
+            QTest::addRow("at the end, then the start%s", how) << QList<bool> {true, false} << pieces;
+            QTest::addRow("at the start, then the end%s", how) << QList<bool> {false, true} << pieces;
+            QTest::addRow("to and fro%s", how) << QList<bool> {true, false, true, false, true} << pieces;
+        }
     }
 
     // The text stays where loading put it while keys go in at either end of it.
     void the_first_keys_move_no_text()
     {
         QFETCH(QList<bool>, at_end);
+        QFETCH(bool, in_pieces);
         Text_Box box;
         const QByteArray script = Script(20000);
-        box.Replace_All(script);
+        if (in_pieces) {
+            Text_Box loading;
+            loading.Begin_Loading(script.size());
+            for (qsizetype at = 0; at < script.size(); at += 65536)
+                loading.Append_Loaded(QByteArrayView(script).sliced(at, std::min<qsizetype>(65536, script.size() - at)));
+            box.Take_Loaded_Text(loading);
+        } else {
+            box.Replace_All(script);
+        }
         // A character well inside the text, which no key at either end moves unless the whole
         // text moves.
         const long inside = long(script.size() / 2);
