@@ -167,7 +167,6 @@ void Text_Box::Mark_Character(char32_t code_point, QByteArrayView character) con
 // without moving it.
 constexpr qsizetype kEditingRoom = qsizetype(1) << 20;
 
-
 void Text_Box::Note_Change(int position, int modification, long length)
 {
     Finish_Edit();
