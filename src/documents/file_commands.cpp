@@ -6,11 +6,14 @@
 #include "documents/open_documents.h"
 #include "documents/script_file_reader.h"
 #include "documents/write_doc_file.h"
+#include "editor/text_box.h"
 #include "platform/failure_report.h"
 #include "platform/platform.h"
 #include "shared/mod_var.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +69,21 @@ void Write_Or_Report(Frm_Document *document, const QString &file_name)
         guard->Select_Character(found->offset);
 }
 
+// A text larger than a screen reader is told of goes into a box of its own as it is read; a
+// smaller one costs little to copy, and goes in as any text does, told as any is.
+struct Loading_Box : Script_Sink {
+    std::unique_ptr<Text_Box> box;
+    bool Begin(qsizetype file_size, qsizetype expected) override
+    {
+        if (file_size <= Text_Box::kLargestToldChange)
+            return false;
+        box = std::make_unique<Text_Box>();
+        box->Begin_Loading(expected);
+        return true;
+    }
+    void Take(QByteArrayView utf8) override { box->Append_Loaded(utf8); }
+};
+
 } // namespace
 
 void Count_Extension(const QString &file_name)
@@ -95,7 +113,10 @@ void mnu_Open_Click(Open_Documents &documents)
             return;
         if (name.size() < 3)
             return;
-        const Script_File_Reading reading = Read_Script_File(name);
+        // A large file is read into a box of its own, which the window's box then takes the
+        // text from, so that no copy of the whole text is made on the way.
+        Loading_Box loaded;
+        const Script_File_Reading reading = Read_Script_File(name, &loaded);
         if (!reading.refusal.isEmpty()) {
             Report_Failure(reading.refusal);
             return;
@@ -107,7 +128,10 @@ void mnu_Open_Click(Open_Documents &documents)
         document->Set_Caption(name);
         if (!reading.text || !document)
             return;
-        document->Set_Text(*reading.text, name);
+        if (reading.loaded)
+            document->Set_Loaded_Text(*loaded.box, name);
+        else
+            document->Set_Text(*reading.text, name);
     } catch (const std::exception &) {
     }
 }

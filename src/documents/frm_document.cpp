@@ -177,6 +177,17 @@ void Frm_Document::Set_Text(const QByteArray &utf8, const QString &file)
         recovery_->Text_In_File(file);
 }
 
+void Frm_Document::Set_Loaded_Text(Text_Box &loaded, const QString &file)
+{
+    // As Load_Text leaves a text: a fresh undo history, the caret at the start.
+    rtf_text_->Take_Loaded_Text(loaded);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    rtf_text_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    if (recovery_)
+        recovery_->Text_In_File(file);
+}
+
 void Frm_Document::Set_Unsaved_Text(const QByteArray &utf8, const Recovered_Window &window)
 {
     Load_Text(utf8);

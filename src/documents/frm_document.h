@@ -41,6 +41,8 @@ public:
     // counts as unchanged (its recovery store goes). file: the file it was read from, on which
     // the store of the first edit may then stand; none for a text from elsewhere.
     void Set_Text(const QByteArray &utf8, const QString &file = QString());
+    // The same for a text read into a box of its own (Read_Script_File), taken from it.
+    void Set_Loaded_Text(Text_Box &loaded, const QString &file);
     // Loads a text that is in no file, brought back from the recovery stores a window left
     // behind: the window's text is unsaved from the start, and those stores are its own until
     // the text is edited, saved or thrown away.

@@ -13,9 +13,16 @@
 
 bool Script_Text::Take(QByteArrayView ansi)
 {
+    // Handed on, the text keeps only the piece at hand.
+    if (take_)
+        content_.resize(0);
     last_piece_ = content_.size();
     Append_Ansi_As_Utf8(ansi, content_);
-    return lines_.Take(QByteArrayView(content_).sliced(last_piece_));
+    if (!lines_.Take(QByteArrayView(content_).sliced(last_piece_)))
+        return false;
+    if (take_)
+        take_(content_);
+    return true;
 }
 
 Line_Rest Script_Text::Rest_Of_Line() const
@@ -87,7 +94,7 @@ QString Line_Refusal(const QString &path, const Line_Cost_Check::Excess &excess,
            limit;
 }
 
-Script_File_Reading Read_Script_File(const QString &path)
+Script_File_Reading Read_Script_File(const QString &path, Script_Sink *into)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
@@ -112,8 +119,10 @@ Script_File_Reading Read_Script_File(const QString &path)
     // A small file is read whole at once, and learns its end in the same reading.
     constexpr qint64 kPieceSize = qint64(1) << 20;
     QByteArray piece(qsizetype(std::min<qint64>(kPieceSize, info.st_size + 1)), Qt::Uninitialized);
-    Script_Text text;
-    text.Reserve(qsizetype(info.st_size));
+    const qsizetype size = qsizetype(info.st_size);
+    const bool loading = into && into->Begin(size, size + size / 8);
+    Script_Text text = loading ? Script_Text([into](QByteArrayView utf8) { into->Take(utf8); }) : Script_Text();
+    text.Reserve(size);
     qint64 total = 0;
     for (;;) {
         // A file that grows while it is read is read up to the limit, and one byte more only to
@@ -140,5 +149,7 @@ Script_File_Reading Read_Script_File(const QString &path)
             return {std::nullopt, Line_Refusal(path, excess, rest)};
         }
     }
+    if (loading)
+        return {QByteArray(), {}, true};
     return {std::move(text.Content()), {}};
 }

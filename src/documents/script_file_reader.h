@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What reading a script file came to.
@@ -20,8 +21,23 @@ struct Script_File_Reading {
     // anything is read; one with a line that would cost the editor more to lay out than a line
     // may (layout_cost.h), as soon as the reading reaches the end of that limit.
     QString refusal;
+    // Whether the text went to the sink given to Read_Script_File instead of into text (which
+    // then holds no bytes).
+    bool loaded = false;
 };
-Script_File_Reading Read_Script_File(const QString &path);
+// Where the text of a file may go as it is read, a piece at a time, instead of into text: a
+// box of its own, for a window's box to take it from there, so that no copy of the whole text
+// is made on the way (Text_Box::Begin_Loading).
+class Script_Sink {
+public:
+    virtual ~Script_Sink() = default;
+    // Whether it takes the text of a file of so many bytes; if so, about as many bytes of text
+    // as will come.
+    virtual bool Begin(qsizetype file_size, qsizetype expected) = 0;
+    // Each piece in turn, converted and checked.
+    virtual void Take(QByteArrayView utf8) = 0;
+};
+Script_File_Reading Read_Script_File(const QString &path, Script_Sink *into = nullptr);
 
 // The sentence that refuses a file for what went over a limit of the layout, naming the line or
 // lines (counted from 1), how many characters they hold and the limit, in characters too. rest
@@ -32,7 +48,14 @@ QString Line_Refusal(const QString &path, const Line_Cost_Check::Excess &excess,
 // the editor's UTF-8, as long as no line costs more to lay out than a line may.
 class Script_Text {
 public:
-    void Reserve(qsizetype file_size) { content_.reserve(file_size + file_size / 8); }
+    Script_Text() = default;
+    // Each piece, once converted and checked, goes to take instead of staying in Content().
+    explicit Script_Text(std::function<void(QByteArrayView)> take) : take_(std::move(take)) {}
+    void Reserve(qsizetype file_size)
+    {
+        if (!take_)
+            content_.reserve(file_size + file_size / 8);
+    }
     // False once the text holds a line that costs too much; it then stays false.
     bool Take(QByteArrayView ansi);
     QByteArray &Content() { return content_; }
@@ -42,6 +65,7 @@ public:
     Line_Rest Rest_Of_Line() const;
 
 private:
+    std::function<void(QByteArrayView)> take_;
     QByteArray content_;
     qsizetype last_piece_ = 0;
     Line_Cost_Check lines_;

@@ -167,17 +167,13 @@ void Text_Box::Mark_Character(char32_t code_point, QByteArrayView character) con
 // without moving it.
 constexpr qsizetype kEditingRoom = qsizetype(1) << 20;
 
-// Changes larger than this are not spelled out to a screen reader: a whole script put into the
-// editor would be hundreds of megabytes on the accessibility bus.
-constexpr long kLargestToldChange = 1L << 20;
-
 void Text_Box::Note_Change(int position, int modification, long length)
 {
     Finish_Edit();
     Tell_Change();
-    if (edit_listener_ && !replacing_all_)
+    if (edit_listener_ && !replacing_all_ && !loading_)
         untold_edit_ = Edit {(modification & SC_MOD_BEFOREINSERT) != 0, long(position), length};
-    if (!Text_Box_Reports_Wanted() || length > kLargestToldChange)
+    if (loading_ || !Text_Box_Reports_Wanted() || length > kLargestToldChange)
         return;
     Text_Change change {(modification & SC_MOD_BEFOREINSERT) != 0, Offset_Of(position), position, length, {}};
     if (!change.inserted) {
@@ -318,6 +314,43 @@ void Text_Box::Replace_All(QByteArrayView utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(wrap_mode));
+    replacing_all_ = false;
+}
+
+void Text_Box::Begin_Loading(qsizetype expected)
+{
+    Finish_Edit();
+    loading_ = true;
+    // The box is never shown, so it never wraps; its document takes the text as Replace_All's
+    // does, without undo, and keeps its character index up piece by piece while each is at hand.
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    // The first piece goes into the middle of the room the buffer has (our patch 0012), and
+    // the rest of the text behind it: room for the text twice over, and the editing room,
+    // leaves the text with room at both ends once it is all in, half the editing room and more
+    // behind it. The room in front is address space only until a key is typed there.
+    const qsizetype room = expected / 8 + kEditingRoom;
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(2 * expected + room));
+}
+
+void Text_Box::Append_Loaded(QByteArrayView utf8)
+{
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+}
+
+void Text_Box::Take_Loaded_Text(Text_Box &loaded)
+{
+    Finish_Edit();
+    replacing_all_ = true;
+    void *const document = reinterpret_cast<void *>(loaded.SendScintilla(SCI_GETDOCPOINTER));
+    // The document brings its text, lines, character index and settings (UTF-8, tabs, line
+    // breaks, no styles: those of every box's); this box's view of it starts afresh, its
+    // characters' marks among them.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    marked_.clear();
+    const long length = SendScintilla(SCI_GETLENGTH);
+    Mark_Unwritable(QByteArrayView(reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER)), length));
     replacing_all_ = false;
 }
 

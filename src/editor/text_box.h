@@ -41,6 +41,20 @@ public:
     // the listener below is not told of it.
     void Replace_All(QByteArrayView utf8);
 
+    // A large script read into a box of its own, which no window shows, before a window is
+    // made for it (Open refuses some files only once it has read them): Begin_Loading with
+    // about as many bytes as will come, then Append_Loaded with each piece of the text in
+    // turn. A window's box then takes the text, its lines and its character index with
+    // Take_Loaded_Text, with no copy of the whole text in between; like Replace_All, that is
+    // no edit. The loading box shares the text until it goes.
+    // Changes larger than this are not spelled out to a screen reader (a whole script put into
+    // the editor would be hundreds of megabytes on the accessibility bus), so a text loaded so
+    // tells it no less than Replace_All would.
+    static constexpr qsizetype kLargestToldChange = qsizetype(1) << 20;
+    void Begin_Loading(qsizetype expected);
+    void Append_Loaded(QByteArrayView utf8);
+    void Take_Loaded_Text(Text_Box &loaded);
+
     // A change of the text: bytes inserted at a position (they stand there now), or removed.
     struct Edit {
         bool inserted;
@@ -124,6 +138,8 @@ private:
     std::function<void(const Edit &)> edit_listener_;
     std::optional<Edit> untold_edit_;
     bool replacing_all_ = false;
+    // A loading box tells no one of its text.
+    bool loading_ = false;
     bool dragging_ = false;
     // Where a drag would drop its text now; a drop is measured there, not at the selection.
     long drop_position_ = 0;

@@ -176,9 +176,13 @@ void Append_Ansi_As_Utf8(QByteArrayView ansi, QByteArray &out)
     // result character by character.
     const Utf8_Table &table = Table();
     qsizetype extra = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (in[i] >= 0x80)
+    for (qsizetype i = 0; i < size;) {
+        // Most of a script is ASCII, which needs no more room: passed over a word at a time.
+        i += Ascii_Run(ansi.data() + i, size - i);
+        if (i < size) {
             extra += table.length[in[i] - 0x80] - 1;
+            ++i;
+        }
     }
     const qsizetype start = out.size();
     out.resize(start + size + extra);

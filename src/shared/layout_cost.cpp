@@ -3,6 +3,7 @@
 #include "shared/ansi_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,23 @@ namespace {
 bool Is_Plain_Ascii(unsigned char byte)
 {
     return (byte >= 0x20 && byte < 0x7F) || byte == '\t';
+}
+
+// Whole words of eight bytes from the start of data, up to size, that are printable ASCII (no
+// tab among them), as many bytes as they hold: a byte below 0x20, 0x7F or one beyond ASCII sets
+// the top bit of its place in one of the three terms. The bytes after them are for the caller.
+qsizetype Printable_Ascii_Run(const char *data, qsizetype size)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof(word));
+        if ((((word - kOnes * 0x20) & ~word) | (word + kOnes) | word) & kTops)
+            break;
+    }
+    return i;
 }
 
 Line_Kind Kind_Of_Byte(unsigned char byte)
@@ -138,8 +156,12 @@ void Line_Cost_Check::Check(bool line_ended)
 
 void Line_Cost_Check::End_Line()
 {
-    Check(true);
-    const Counted_Line line {characters_, kind_ == Line_Kind::Shaped};
+    // A line that fits with all the lines counted so far fits with the run that ends with it,
+    // which leaves the oldest of them out: most lines of a script need no more look than that.
+    const bool shaped = kind_ == Line_Kind::Shaped;
+    if (characters_ > Line_Limit::kShaped || batch_ + Weighted(characters_, shaped) > Batch_Limit::kCharacters)
+        Check(true);
+    const Counted_Line line {characters_, shaped};
     if (recent_.size() < std::size_t(Batch_Limit::kLines)) {
         recent_.push_back(line);
     } else {
@@ -171,6 +193,7 @@ bool Line_Cost_Check::Take(QByteArrayView utf8)
             // to the next look at the line.
             const qsizetype limit = qMin(utf8.size(), taken_ + qMax<qsizetype>(1, 0x10000 - unchecked));
             qsizetype end = taken_ + 1;
+            end += Printable_Ascii_Run(utf8.data() + end, limit - end);
             while (end < limit && Is_Plain_Ascii(static_cast<unsigned char>(utf8[end])))
                 ++end;
             characters_ += end - taken_;

@@ -101,6 +101,7 @@ private slots:
     void save_of_an_opened_document_asks_for_a_name_and_adds_one_line_break_each_time();
     void empty_document_writes_a_line_break();
     void two_documents_save_to_their_own_files();
+    void every_byte_value_survives_open_and_save_data();
     void every_byte_value_survives_open_and_save();
     void failed_write_reports_and_keeps_the_old_file_data();
     void failed_write_reports_and_keeps_the_old_file();
@@ -531,17 +532,28 @@ void Tst_File_Commands::two_documents_save_to_their_own_files()
     QCOMPARE(Read_File(Path(QStringLiteral("two.bas"))), QByteArray("two changed\r\n"));
 }
 
+void Tst_File_Commands::every_byte_value_survives_open_and_save_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("every byte value") << All_Byte_Values();
+    // A file of more than a megabyte is read into a box of its own, and the window's box
+    // takes the text from there.
+    QTest::newRow("every byte value, in a file of two megabytes")
+        << (All_Byte_Values() + "\r\n" + All_Byte_Values().repeated(7) + "\n").repeated(1000);
+}
+
 void Tst_File_Commands::every_byte_value_survives_open_and_save()
 {
+    QFETCH(QByteArray, file);
     const QString name = Path(QStringLiteral("bytes.bas"));
-    QVERIFY(Write_File(name, All_Byte_Values()));
+    QVERIFY(Write_File(name, file));
     Frm_Document *document = Open(name);
     QVERIFY(document);
     run_.fakes.dialogs->answers.push_back(name);
 
     mnu_Save_Click(run_.main->Documents());
 
-    QCOMPARE(Read_File(name), All_Byte_Values() + "\r\n");
+    QCOMPARE(Read_File(name), file + "\r\n");
     QVERIFY(run_.fakes.boxes->shown.isEmpty());
 }
 

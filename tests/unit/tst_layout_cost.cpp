@@ -53,6 +53,15 @@ private slots:
         QTest::newRow("a control character at the end of a line too long for it, seen after the limit")
             << ascii.left(Line_Limit::kOther + 100000) + "\x01" << false;
         QTest::newRow("NUL bytes are control characters") << QByteArray(Line_Limit::kOther + 1, '\0') << false;
+        // Runs of printable ASCII are passed over eight bytes at a time: a character of another
+        // kind is seen at every place of a word.
+        for (const auto &[at, character] : {std::pair<int, QByteArray>(0, "\x7f"), {7, "\x1f"}, {8, "\xc3\xa4"},
+                                            {13, "\x01"}, {15, "\xc2\x81"}}) {
+            QByteArray line(Line_Limit::kOther + 1, 'x');
+            line.replace(4096 + at, 1, character);
+            QTest::addRow("a character of another kind at byte %d of a word, one too many for it", at) << line << false;
+            QTest::addRow("the same a character shorter, at byte %d", at) << line.sliced(1) << true;
+        }
         QTest::newRow("the longest line of umlauts, two bytes each")
             << QByteArray("\xc3\xa4").repeated(int(Line_Limit::kOther)) << true;
         QTest::newRow("one umlaut more") << QByteArray("\xc3\xa4").repeated(int(Line_Limit::kOther) + 1) << false;
