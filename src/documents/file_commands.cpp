@@ -128,7 +128,7 @@ void mnu_Open_Click(Open_Documents &documents)
         document->Set_Caption(name);
         if (!reading.text || !document)
             return;
-        if (reading.loaded)
+        if (loaded.box)
             document->Set_Loaded_Text(*loaded.box, name);
         else
             document->Set_Text(*reading.text, name);

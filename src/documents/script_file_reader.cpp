@@ -13,15 +13,15 @@
 
 bool Script_Text::Take(QByteArrayView ansi)
 {
-    // Handed on, the text keeps only the piece at hand.
-    if (take_)
-        content_.resize(0);
     last_piece_ = content_.size();
     Append_Ansi_As_Utf8(ansi, content_);
     if (!lines_.Take(QByteArrayView(content_).sliced(last_piece_)))
         return false;
-    if (take_)
-        take_(content_);
+    // Handed on, the text keeps none of it.
+    if (sink_) {
+        sink_->Take(content_);
+        content_.resize(0);
+    }
     return true;
 }
 
@@ -121,7 +121,7 @@ Script_File_Reading Read_Script_File(const QString &path, Script_Sink *into)
     QByteArray piece(qsizetype(std::min<qint64>(kPieceSize, info.st_size + 1)), Qt::Uninitialized);
     const qsizetype size = qsizetype(info.st_size);
     const bool loading = into && into->Begin(size, size + size / 8);
-    Script_Text text = loading ? Script_Text([into](QByteArrayView utf8) { into->Take(utf8); }) : Script_Text();
+    Script_Text text(loading ? into : nullptr);
     text.Reserve(size);
     qint64 total = 0;
     for (;;) {
@@ -149,7 +149,5 @@ Script_File_Reading Read_Script_File(const QString &path, Script_Sink *into)
             return {std::nullopt, Line_Refusal(path, excess, rest)};
         }
     }
-    if (loading)
-        return {QByteArray(), {}, true};
     return {std::move(text.Content()), {}};
 }

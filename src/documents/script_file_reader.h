@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // What reading a script file came to.
@@ -14,16 +13,14 @@ struct Script_File_Reading {
     // The whole content, converted from the Windows-1252 code page to the editor's UTF-8. No
     // value when the path cannot be read or names something that is not a regular file (a
     // directory, a named pipe, a device: reading those would block or never end), nor when the
-    // file is refused.
+    // file is refused. Empty when the text went to the sink given to Read_Script_File, which
+    // then took it (Script_Sink::Begin).
     std::optional<QByteArray> text;
     // Why the editor will not take the file, in a sentence that names it; empty when it takes it
     // or could not read it at all. A file of more than kLargestScriptSize bytes is refused before
     // anything is read; one with a line that would cost the editor more to lay out than a line
     // may (layout_cost.h), as soon as the reading reaches the end of that limit.
     QString refusal;
-    // Whether the text went to the sink given to Read_Script_File instead of into text (which
-    // then holds no bytes).
-    bool loaded = false;
 };
 // Where the text of a file may go as it is read, a piece at a time, instead of into text: a
 // box of its own, for a window's box to take it from there, so that no copy of the whole text
@@ -49,11 +46,11 @@ QString Line_Refusal(const QString &path, const Line_Cost_Check::Excess &excess,
 class Script_Text {
 public:
     Script_Text() = default;
-    // Each piece, once converted and checked, goes to take instead of staying in Content().
-    explicit Script_Text(std::function<void(QByteArrayView)> take) : take_(std::move(take)) {}
+    // Each piece, once converted and checked, goes to the sink instead of staying in Content().
+    explicit Script_Text(Script_Sink *sink) : sink_(sink) {}
     void Reserve(qsizetype file_size)
     {
-        if (!take_)
+        if (!sink_)
             content_.reserve(file_size + file_size / 8);
     }
     // False once the text holds a line that costs too much; it then stays false.
@@ -65,7 +62,7 @@ public:
     Line_Rest Rest_Of_Line() const;
 
 private:
-    std::function<void(QByteArrayView)> take_;
+    Script_Sink *sink_ = nullptr;
     QByteArray content_;
     qsizetype last_piece_ = 0;
     Line_Cost_Check lines_;
