@@ -65,6 +65,20 @@ compiled() {
   rm -f "$ws/COMPILE.BAT"
 }
 
+# answer_and_type_on <held|at_once> <mark> <answer> <what it is>: the question that has the focus is
+# answered with the key, and the mark and F5 are typed on at once (held: while the program is
+# held from before the answer); the mark reaches the script and F5 runs the compile.
+answer_and_type_on() {
+  local how=$1 mark=$2 answer=$3 what=$4
+  [ "$how" = held ] && kill -STOP "$EDITOR_PID"
+  keys "$answer"
+  type_text "$mark"
+  keys F5
+  [ "$how" = held ] && go_on
+  wait_until 20 script_holds "$mark" || fail "$how, $what: the keys typed on did not reach the script: $(a11y text "$CAPTION" 2>&1)"
+  compiled "$how, $what"
+}
+
 # answered_then_typed <held|at_once> <mark> <answer> <box title> <keys that open it...>: the
 # question is answered with the key and typed on at once, F5 last; the answer keeps the script.
 answered_then_typed() {
@@ -74,13 +88,7 @@ answered_then_typed() {
   keys "$@"
   box=$(wait_window "$title" 40)
   focus "$box"
-  [ "$how" = held ] && kill -STOP "$EDITOR_PID"
-  keys "$answer"
-  type_text "$mark"
-  keys F5
-  [ "$how" = held ] && go_on
-  wait_until 20 script_holds "$mark" || fail "$how, $answer in '$title': the keys typed on did not reach the script: $(a11y text "$CAPTION" 2>&1)"
-  compiled "$how, $answer in '$title'"
+  answer_and_type_on "$how" "$mark" "$answer" "$answer in '$title'"
 }
 
 # replace_answered_then_typed <held|at_once> <mark>: Save As onto the script's own file, and Yes
@@ -98,13 +106,7 @@ replace_answered_then_typed() {
     || fail "$how: no replace question"
   question=$(other_window "Save As" "$dialog")
   wait_focus "$question"
-  [ "$how" = held ] && kill -STOP "$EDITOR_PID"
-  keys alt+y
-  type_text "$mark"
-  keys F5
-  [ "$how" = held ] && go_on
-  wait_until 20 script_holds "$mark" || fail "$how, Yes to replacing: the keys typed on did not reach the script: $(a11y text "$CAPTION" 2>&1)"
-  compiled "$how, Yes to replacing"
+  answer_and_type_on "$how" "$mark" alt+y "Yes to replacing"
 }
 
 run_type_ahead_cases() {
