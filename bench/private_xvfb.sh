@@ -11,3 +11,22 @@ start_private_xvfb() {
   [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; cat "$1/xvfb.log" >&2; return 1; }
   export DISPLAY=":$(head -n 1 "$1/display")"
 }
+
+# start_private_desktop <folder>: a private Xvfb as above and a session bus of its own for the
+# programs started on it. When the script ends, the program in program_pid (if one is running),
+# the bus and Xvfb are stopped and the folder is removed.
+start_private_desktop() {
+  private_folder=$1 program_pid= bus_pid= xvfb_pid=
+  trap stop_private_desktop EXIT
+  start_private_xvfb "$1"
+  eval "$(dbus-launch --sh-syntax)"
+  bus_pid=$DBUS_SESSION_BUS_PID
+}
+
+stop_private_desktop() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$private_folder"
+}

@@ -72,20 +72,7 @@ VELK_BENCH_RAW="$raw" "$here/open/run_open_through_dialogs.sh" "$velk_ide" "$rou
   "$data/script_20mb.bas" "$data/script_100mb.bas" "$data/script_200mb.bas" ${gb:+"$gb"}
 
 . "$here/private_xvfb.sh"
-xvfb_pid=
-program_pid=
-bus_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_private_xvfb "$work"
-eval "$(dbus-launch --sh-syntax)"
-bus_pid=$DBUS_SESSION_BUS_PID
+start_private_desktop "$work"
 
 # A home of its own for each program started; with "still", GTK's caret does not blink (Geany
 # follows it), so that a blink is not taken for the answer to a key.

@@ -45,20 +45,7 @@ raw=${VELK_BENCH_RAW:-$work/raw}
 : >"$work/rows"
 
 . "$here/../private_xvfb.sh"
-xvfb_pid=
-program_pid=
-bus_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_private_xvfb "$work"
-eval "$(dbus-launch --sh-syntax)"
-bus_pid=$DBUS_SESSION_BUS_PID
+start_private_desktop "$work"
 ticks=$(getconf CLK_TCK)
 
 # Processor time of a process so far, all its threads, in milliseconds.
