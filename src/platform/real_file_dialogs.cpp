@@ -51,9 +51,11 @@ private:
     bool Replacing_Agreed()
     {
         const QStringList files = selectedFiles();
-        const QFileInfo chosen(files.isEmpty() ? QString() : files.constFirst());
+        if (files.isEmpty())
+            return true;
         // A folder is opened by the dialog, a new name needs no question.
-        if (files.isEmpty() || !chosen.exists() || chosen.isDir())
+        const QFileInfo chosen(files.constFirst());
+        if (!chosen.exists() || chosen.isDir())
             return true;
         const Closing_Window<QMessageBox> question(new QMessageBox(
             QMessageBox::Warning, windowTitle(),
